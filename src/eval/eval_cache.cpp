@@ -1,0 +1,33 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "eval/eval.h"
+#include "position/keys.h"
+
+EvalCacheEntry* eval_cache = nullptr;
+int eval_cache_entries = EVAL_CACHE_ENTRIES;
+
+bool eval_cache_allocate() {
+    eval_cache_entries = EVAL_CACHE_ENTRIES;
+    if (eval_cache == nullptr)
+        eval_cache = static_cast<EvalCacheEntry*>(std::malloc(sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES));
+    if (eval_cache == nullptr) return false;
+    eval_cache_clear();
+    return true;
+}
+
+void eval_cache_clear() {
+    if (eval_cache != nullptr)
+        std::memset(eval_cache, 0, sizeof(EvalCacheEntry) * static_cast<std::size_t>(eval_cache_entries));
+}
+
+void eval_cache_free() {
+    std::free(eval_cache);
+    eval_cache = nullptr;
+}
+
+void eval_cache_store(int score, int side_to_move) {
+    // The table size is a power of two, so masking the low word is the key modulo size.
+    EvalCacheEntry& e = eval_cache[key_low(hash_key) & (EVAL_CACHE_ENTRIES - 1)];
+    e = {key_low(hash_key), key_high(hash_key), score, side_to_move};
+}

@@ -1,0 +1,10 @@
+// Setting a position up from a FEN record, and square names.
+#pragma once
+
+// Replace the position by the record's placement, side, castling and en passant
+// fields; an unusable record prints "tellusererror Illegal position" and falls back
+// to the start position.
+void setup_fen(const char* fen);
+
+// Writes "e4" (or "--" for a cell off the board) into buf[3] and returns buf.
+char* square_name(int sq, char* buf);

@@ -1,0 +1,8 @@
+// Whole-game setup: the start position, the default limits and both hash tables.
+// This unit sits above the position because a new game also resets the search's
+// table, the evaluation cache and the operator's limits.
+#pragma once
+
+void init_game();     // start position, new keys, tables allocated once and zeroed, default limits
+void clear_tables();  // zero the transposition table and the evaluation cache
+void free_tables();   // release both tables before an orderly exit

@@ -1,0 +1,20 @@
+// Pseudo-legal move generation into one shared stack with a list per ply.
+// moves, list_start and move_count are written by gen_moves and gen_captures;
+// ply is written by make_move, take_back, the setups and the search driver.
+#pragma once
+
+#include <array>
+
+#include "position/types.h"
+
+extern std::array<Move, MOVE_STACK_SIZE> moves;
+extern std::array<int, PLY_CAPACITY + 1> list_start;  // list of ply p: [list_start[p], list_start[p+1])
+extern int move_count;                                // next free record while a list is built
+extern int ply;                                       // moves made since the search root
+
+// Every pseudo-legal move of the side to move, scored for ordering. A ply below 0
+// (take-backs after the engine's move) is treated as ply 0.
+void gen_moves();
+
+// Captures and queen promotions only, with the quiescence search's own scores.
+void gen_captures();

@@ -1,0 +1,15 @@
+// Full-width alpha-beta search and the quiescence search below it.
+// The counters and abort_search are zeroed by the driver at the start of every
+// search and written by the nodes; iteration_depth and first_root_move are set by the
+// driver and read by the nodes.
+#pragma once
+
+extern int nodes, qnodes, null_tries, null_cutoffs;
+extern int abort_search;      // 1 once the stop test fired: every level unwinds
+extern int iteration_depth;   // iteration in progress
+extern int first_root_move;   // 1 while the head of the root list is searched
+
+inline constexpr int NULL_MOVE_KEY = 0xDEADBEEF;  // xor'ed into the key's low word by a pass
+
+int search(int alpha, int beta, int depth, int null_ok, int check_hint);
+int quiesce(int alpha, int beta);

@@ -1,0 +1,71 @@
+#include "search/tt.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "position/keys.h"
+#include "position/movegen.h"
+#include "search/ordering.h"
+
+TTEntry* tt = nullptr;
+int tt_entries = TT_ENTRIES;
+int tt_probes, tt_hits, tt_stores;
+
+bool tt_allocate() {
+    tt_entries = TT_ENTRIES;
+    if (tt == nullptr) tt = static_cast<TTEntry*>(std::malloc(sizeof(TTEntry) * TT_ENTRIES));
+    if (tt == nullptr) return false;
+    tt_clear();
+    return true;
+}
+
+void tt_clear() {
+    if (tt != nullptr) std::memset(tt, 0, sizeof(TTEntry) * static_cast<std::size_t>(tt_entries));
+}
+
+void tt_free() {
+    std::free(tt);
+    tt = nullptr;
+}
+
+int tt_probe(int depth, int* score) {
+    ++tt_probes;
+    const TTEntry& e = tt[tt_index(hash_key)];
+    if (e.key_lo != key_low(hash_key) || e.key_hi != key_high(hash_key)) {
+        hash_move = {0, 0};
+        *score = 0;
+        return BOUND_NONE;
+    }
+    ++tt_hits;
+    // The move is useful for ordering even when the entry is too shallow to trust.
+    hash_move = {e.move_from, e.move_to};
+    if (e.depth < depth) {
+        *score = 0;
+        return BOUND_NONE;
+    }
+    // Exact mates are stored as distances from the stored node; turn them back into
+    // distances from the root at this node's height.
+    int s = e.score;
+    if (s > MATE_THRESHOLD) s -= ply;
+    else if (s < -MATE_THRESHOLD) s += ply;
+    *score = s;
+    return (e.bound >= BOUND_UPPER && e.bound <= BOUND_EXACT) ? e.bound : BOUND_NONE;
+}
+
+void tt_store(int depth, int bound, int score, int move_from, int move_to) {
+    TTEntry& e = tt[tt_index(hash_key)];
+    if (depth < e.depth) return;
+    // Bounds never carry a mate distance: clamped, they still bound the true score
+    // and need no conversion when read at another height.
+    if (bound == BOUND_LOWER) {
+        if (score > BOUND_CLAMP) score = BOUND_CLAMP;
+    } else if (bound == BOUND_UPPER) {
+        if (score < -BOUND_CLAMP) score = -BOUND_CLAMP;
+    } else if (score > MATE_THRESHOLD) {
+        score += ply;
+    } else if (score < -MATE_THRESHOLD) {
+        score -= ply;
+    }
+    e = {key_low(hash_key), key_high(hash_key), bound, depth, score, move_from, move_to};
+    ++tt_stores;
+}
