@@ -85,8 +85,9 @@ inline constexpr int MATE_THRESHOLD = 31900;  // beyond it a score is a mate sco
 // quiescence search never reaches the end of the table; it still refuses to.
 inline constexpr int PLY_CAPACITY = 128;
 inline constexpr int FULL_WIDTH_PLY_LIMIT = 64;
-// A position has at most a few hundred pseudo-legal moves; give every ply that much room.
-inline constexpr int MOVES_PER_PLY = 256;
+// A legal game position has at most 218 moves, but a set-up one with nine queens
+// has over 300 pseudo-legal ones; every ply gets room for more than that.
+inline constexpr int MOVES_PER_PLY = 512;
 inline constexpr int MOVE_STACK_SIZE = PLY_CAPACITY * MOVES_PER_PLY;
 // Half-moves a game may hold; a move past it is refused. The history also has room
 // for the engine's own move and the deepest search line on top of a full game.

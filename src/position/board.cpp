@@ -1,0 +1,51 @@
+#include "position/board.h"
+
+std::array<int, BOARD_CELLS> board;
+std::array<int, BOARD_CELLS> touched;
+int white_king, black_king;
+int side = WHITE;
+int ep_square;
+int fifty;
+int game_ply;
+std::array<HistoryEntry, GAME_HISTORY_SIZE> game_history;
+std::uint8_t white_castled, black_castled;
+int white_material, black_material;
+int white_pieces, black_pieces;
+int white_pawns, black_pawns;
+std::array<std::array<int, 100>, 100> distance;
+
+namespace {
+constexpr int B = BORDER;
+}
+
+// clang-format off
+const std::array<int, BOARD_CELLS> start_board = {
+    B,  B,  B,  B,  B,  B,  B,  B,  B,  B,
+    B,  B,  B,  B,  B,  B,  B,  B,  B,  B,
+    B,  4,  2,  3,  5,  6,  3,  2,  4,  B,   // rank 1
+    B,  1,  1,  1,  1,  1,  1,  1,  1,  B,
+    B,  0,  0,  0,  0,  0,  0,  0,  0,  B,
+    B,  0,  0,  0,  0,  0,  0,  0,  0,  B,
+    B,  0,  0,  0,  0,  0,  0,  0,  0,  B,
+    B,  0,  0,  0,  0,  0,  0,  0,  0,  B,
+    B, -1, -1, -1, -1, -1, -1, -1, -1,  B,
+    B, -4, -2, -3, -5, -6, -3, -2, -4,  B,   // rank 8
+    B,  B,  B,  B,  B,  B,  B,  B,  B,  B,
+    B,  B,  B,  B,  B,  B,  B,  B,  B,  B,
+};
+
+const std::array<int, BOARD_CELLS> empty_board = {
+    B,  B,  B,  B,  B,  B,  B,  B,  B,  B,
+    B,  B,  B,  B,  B,  B,  B,  B,  B,  B,
+    B,  0,  0,  0,  0,  0,  0,  0,  0,  B,
+    B,  0,  0,  0,  0,  0,  0,  0,  0,  B,
+    B,  0,  0,  0,  0,  0,  0,  0,  0,  B,
+    B,  0,  0,  0,  0,  0,  0,  0,  0,  B,
+    B,  0,  0,  0,  0,  0,  0,  0,  0,  B,
+    B,  0,  0,  0,  0,  0,  0,  0,  0,  B,
+    B,  0,  0,  0,  0,  0,  0,  0,  0,  B,
+    B,  0,  0,  0,  0,  0,  0,  0,  0,  B,
+    B,  B,  B,  B,  B,  B,  B,  B,  B,  B,
+    B,  B,  B,  B,  B,  B,  B,  B,  B,  B,
+};
+// clang-format on

@@ -1,0 +1,182 @@
+#include "position/fen.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "interface/settings.h"
+#include "position/attack.h"
+#include "position/board.h"
+#include "position/game.h"
+#include "position/keys.h"
+#include "position/movegen.h"
+
+namespace {
+
+constexpr int MAX_MEN_PER_SIDE = 16;  // the evaluation's piece lists hold a full army and no more
+
+int piece_code(char c) {
+    switch (c) {
+    case 'P': return PAWN;
+    case 'N': return KNIGHT;
+    case 'B': return BISHOP;
+    case 'R': return ROOK;
+    case 'Q': return QUEEN;
+    case 'K': return KING;
+    case 'p': return -PAWN;
+    case 'n': return -KNIGHT;
+    case 'b': return -BISHOP;
+    case 'r': return -ROOK;
+    case 'q': return -QUEEN;
+    case 'k': return -KING;
+    default: return EMPTY;
+    }
+}
+
+// A castling letter gives a right only when its king and rook stand at home, as a
+// front end reads the field; the wing's two squares then count as unmoved.
+void grant_castling(int king_home, int rook_home, int king_code, std::uint8_t& castled) {
+    if (board[king_home] != king_code || board[rook_home] != ROOK * (king_code / KING)) return;
+    castled = 0;
+    touched[king_home] = 0;
+    touched[rook_home] = 0;
+}
+
+// What the record must give for the engine to work on it: each side exactly one king
+// where it was recorded, no more men than an army has, and the side that has just
+// moved not left in check (its king could be taken).
+bool position_usable(bool placed_off_board) {
+    if (placed_off_board) return false;
+    int men[2] = {0, 0}, kings[2] = {0, 0};
+    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
+        const int code = board[sq];
+        if (code == EMPTY || code == BORDER) continue;
+        const int colour = code > 0 ? 0 : 1;
+        ++men[colour];
+        if (code == KING || code == -KING) ++kings[colour];
+    }
+    if (men[0] > MAX_MEN_PER_SIDE || men[1] > MAX_MEN_PER_SIDE) return false;
+    if (kings[0] != 1 || kings[1] != 1) return false;
+    if (board[white_king] != KING || board[black_king] != -KING) return false;
+    return !attacked(side == WHITE ? black_king : white_king, side);
+}
+
+}  // namespace
+
+void setup_fen(const char* fen) {
+    const std::size_t len = std::strlen(fen);
+    std::size_t i = 0;
+
+    board = empty_board;
+
+    // Placement, from a8. Squares that run off the board are never written: a record
+    // that needs them is refused below.
+    bool placed_off_board = false;
+    long sq = A8;
+    for (; i < len; ++i) {
+        const char c = fen[i];
+        if (c == '/') {
+            sq -= 18;
+        } else if (c >= '1' && c <= '8') {
+            sq += c - '0';
+        } else if (const int code = piece_code(c); code != EMPTY) {
+            if (sq >= 0 && sq < BOARD_CELLS && on_board(static_cast<int>(sq))) {
+                board[sq] = code;
+                if (code == KING) white_king = static_cast<int>(sq);
+                if (code == -KING) black_king = static_cast<int>(sq);
+            } else {
+                placed_off_board = true;
+            }
+            ++sq;
+        } else {
+            break;
+        }
+        // Keep the cursor bounded however long the record is; it only has to stay off the board.
+        if (sq > 10 * BOARD_CELLS) sq = 10 * BOARD_CELLS;
+        if (sq < -10 * BOARD_CELLS) sq = -10 * BOARD_CELLS;
+    }
+    if (i < len) ++i;
+
+    // Side to move: the last of a run of w and b letters; an empty run keeps the old side.
+    for (; i < len && (fen[i] == 'w' || fen[i] == 'b'); ++i) side = fen[i] == 'w' ? WHITE : BLACK;
+    if (i < len) ++i;
+
+    white_castled = black_castled = 1;
+    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) touched[s] = 1;
+
+    for (; i < len; ++i) {
+        const char c = fen[i];
+        if (c == 'K') grant_castling(E1, H1, KING, white_castled);
+        else if (c == 'Q') grant_castling(E1, A1, KING, white_castled);
+        else if (c == 'k') grant_castling(E8, H8, -KING, black_castled);
+        else if (c == 'q') grant_castling(E8, A8, -KING, black_castled);
+        else if (c != '-') {
+            ++i;
+            break;
+        }
+    }
+
+    int ep = 0;
+    for (; i < len; ++i) {
+        const char c = fen[i];
+        if (c == '-') continue;
+        if (c >= 'a' && c <= 'h') ep = c - 'a' + 1;
+        else if (c >= '1' && c <= '8') ep += 10 * (c - '0' + 1);
+        else break;
+        if (ep > 10 * BOARD_CELLS) ep = 0;  // a run of digits names no square
+    }
+    // Only a square the side to move can take on counts: behind an enemy pawn that
+    // has just made its double step, on the rank that fits, and empty.
+    const bool ep_fits = side == WHITE ? (ep >= 71 && ep <= 78 && board[ep - 10] == -PAWN)
+                                       : (ep >= 41 && ep <= 48 && board[ep + 10] == PAWN);
+    ep_square = ep_fits && board[ep] == EMPTY ? ep : 0;
+
+    white_material = black_material = 0;
+    white_pieces = black_pieces = 0;
+    white_pawns = black_pawns = 0;
+    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+        const int code = board[s];
+        if (code == EMPTY || code == BORDER || code == KING || code == -KING) continue;
+        const int kind = code > 0 ? code : -code;
+        if (code > 0) {
+            white_material += material_value[kind];
+            (kind == PAWN ? white_pawns : white_pieces) += 1;
+        } else {
+            black_material += material_value[kind];
+            (kind == PAWN ? black_pawns : black_pieces) += 1;
+        }
+    }
+
+    if (!position_usable(placed_off_board)) {
+        std::fputs("tellusererror Illegal position\n", stdout);
+        init_game();
+    }
+
+    // Minor pieces at home count as unmoved. Rooks were marked by their castling
+    // letters only, so a rook without a right can never castle.
+    constexpr struct { int sq, code; } unmoved[] = {
+        {B1, KNIGHT}, {G1, KNIGHT}, {C1, BISHOP}, {F1, BISHOP},
+        {B8, -KNIGHT}, {G8, -KNIGHT}, {C8, -BISHOP}, {F8, -BISHOP},
+    };
+    for (const auto& u : unmoved)
+        if (board[u.sq] == u.code) touched[u.sq] = 0;
+
+    list_start[0] = 0;
+    ply = 0;
+    depth_limit = DEFAULT_DEPTH_LIMIT;
+    fifty = 0;
+    game_ply = 0;
+    compute_key();
+    clear_tables();
+}
+
+char* square_name(int sq, char* buf) {
+    if (sq < FIRST_SQUARE || sq > LAST_SQUARE || board[sq] == BORDER) {
+        buf[0] = '-';
+        buf[1] = '-';
+    } else {
+        buf[0] = static_cast<char>('a' + sq % 10 - 1);
+        buf[1] = static_cast<char>('1' + sq / 10 - 2);
+    }
+    buf[2] = '\0';
+    return buf;
+}

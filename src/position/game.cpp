@@ -1,0 +1,67 @@
+#include "position/game.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "eval/eval.h"
+#include "interface/settings.h"
+#include "position/board.h"
+#include "position/keys.h"
+#include "position/movegen.h"
+#include "search/tt.h"
+
+namespace {
+constexpr int START_MATERIAL = 4190;  // 8 pawns, 2 knights, 2 bishops, 2 rooks, a queen
+constexpr int START_PIECES = 7;
+constexpr int START_PAWNS = 8;
+
+int abs_diff(int a, int b) { return a > b ? a - b : b - a; }
+}  // namespace
+
+void init_game() {
+    time_limit = DEFAULT_TIME_LIMIT;
+    for (int a = FIRST_SQUARE; a <= LAST_SQUARE; ++a)
+        for (int b = FIRST_SQUARE; b <= LAST_SQUARE; ++b) {
+            const int df = abs_diff(a % 10, b % 10), dr = abs_diff(a / 10, b / 10);
+            distance[a][b] = df > dr ? df : dr;
+        }
+
+    board = start_board;
+    white_king = E1;
+    black_king = E8;
+    white_castled = black_castled = 0;
+    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) touched[sq] = 0;
+    game_ply = 0;
+    fifty = 0;
+
+    generate_keys();
+    side = WHITE;
+    ep_square = 0;
+    compute_key();
+
+    if (!tt_allocate() || !eval_cache_allocate()) {
+        std::fputs("Sin memoria suficiente para las hash.\n", stdout);
+        std::fflush(stdout);
+        std::exit(1);
+    }
+
+    white_material = black_material = START_MATERIAL;
+    white_pieces = black_pieces = START_PIECES;
+    white_pawns = black_pawns = START_PAWNS;
+
+    list_start[0] = 0;
+    depth_limit = DEFAULT_DEPTH_LIMIT;
+    ply = 0;
+    test_mode = 0;
+    ponder_enabled = 0;
+}
+
+void clear_tables() {
+    tt_clear();
+    eval_cache_clear();
+}
+
+void free_tables() {
+    tt_free();
+    eval_cache_free();
+}

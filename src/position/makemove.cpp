@@ -1,0 +1,141 @@
+#include "position/makemove.h"
+
+#include "position/board.h"
+#include "position/keys.h"
+#include "position/movegen.h"
+
+namespace {
+
+template <int Side>
+inline void make_move_for(const Move& m) {
+    int& own_material = Side == WHITE ? white_material : black_material;
+    int& own_pieces = Side == WHITE ? white_pieces : black_pieces;
+    int& own_pawns = Side == WHITE ? white_pawns : black_pawns;
+    int& enemy_material = Side == WHITE ? black_material : white_material;
+    int& enemy_pieces = Side == WHITE ? black_pieces : white_pieces;
+    int& enemy_pawns = Side == WHITE ? black_pawns : white_pawns;
+    constexpr int own_rook = ROOK * Side;
+
+    const int from = m.from, to = m.to;
+    const int p = board[from];
+    ++ply;
+    game_history[game_ply++] = {key_low(hash_key), key_high(hash_key), fifty, from, to, m.ep_capture,
+                                ep_square, m.captured, m.promotion, m.castle};
+
+    std::uint64_t k = hash_key;
+    if (ep_square != 0) k ^= ep_keys[ep_square];
+    ++touched[from];
+    ++touched[to];
+    fifty = (p == PAWN * Side || m.captured != 0) ? 0 : fifty + 1;
+    k ^= piece_key(p, from);
+
+    ep_square = (p == PAWN * Side && to - from == 20 * Side) ? from + 10 * Side : 0;
+    if (ep_square != 0) k ^= ep_keys[ep_square];
+
+    if (m.ep_capture != 0) {
+        board[m.ep_capture] = EMPTY;
+        k ^= piece_key(-PAWN * Side, m.ep_capture);
+        enemy_material -= material_value[PAWN];
+        --enemy_pawns;
+    } else if (m.captured != 0) {
+        k ^= piece_key(-m.captured * Side, to);
+        const int value = material_value[m.captured];
+        enemy_material -= value;
+        if (value == material_value[PAWN]) --enemy_pawns;
+        else --enemy_pieces;
+    }
+
+    board[to] = p;
+    board[from] = EMPTY;
+
+    if (m.promotion != 0) {
+        board[to] = m.promotion * Side;
+        own_material += material_value[m.promotion] - material_value[PAWN];
+        ++own_pieces;
+        --own_pawns;
+    } else if (m.castle == 1) {
+        board[to + 1] = EMPTY;
+        board[to - 1] = own_rook;
+        k ^= piece_key(own_rook, to + 1) ^ piece_key(own_rook, to - 1);
+        (Side == WHITE ? white_castled : black_castled) = 1;
+    } else if (m.castle == 2) {
+        board[to - 2] = EMPTY;
+        board[to + 1] = own_rook;
+        k ^= piece_key(own_rook, to - 2) ^ piece_key(own_rook, to + 1);
+        (Side == WHITE ? white_castled : black_castled) = 1;
+    }
+
+    k ^= piece_key(board[to], to);
+    if (board[to] == KING * Side) (Side == WHITE ? white_king : black_king) = to;
+
+    side = -Side;
+    hash_key = k ^ white_to_move_key ^ black_to_move_key;
+}
+
+template <int Side>
+inline void take_back_for(const HistoryEntry& e) {
+    int& own_material = Side == WHITE ? white_material : black_material;
+    int& own_pieces = Side == WHITE ? white_pieces : black_pieces;
+    int& own_pawns = Side == WHITE ? white_pawns : black_pawns;
+    int& enemy_material = Side == WHITE ? black_material : white_material;
+    int& enemy_pieces = Side == WHITE ? black_pieces : white_pieces;
+    int& enemy_pawns = Side == WHITE ? black_pawns : white_pawns;
+    constexpr int own_rook = ROOK * Side;
+
+    board[e.from] = board[e.to];
+    if (e.ep_capture != 0 && e.captured == PAWN) {
+        board[e.to] = EMPTY;
+        board[e.ep_capture] = -PAWN * Side;
+        enemy_material += material_value[PAWN];
+        ++enemy_pawns;
+    } else if (e.captured != 0) {
+        board[e.to] = -e.captured * Side;
+        enemy_material += material_value[e.captured];
+        if (e.captured == PAWN) ++enemy_pawns;
+        else ++enemy_pieces;
+    } else {
+        board[e.to] = EMPTY;
+    }
+    --touched[e.from];
+    --touched[e.to];
+
+    if (e.castle == 1) {
+        board[e.to + 1] = own_rook;
+        board[e.to - 1] = EMPTY;
+        (Side == WHITE ? white_castled : black_castled) = 0;
+    } else if (e.castle == 2) {
+        board[e.to - 2] = own_rook;
+        board[e.to + 1] = EMPTY;
+        (Side == WHITE ? white_castled : black_castled) = 0;
+    }
+
+    if (e.promotion != 0) {
+        board[e.from] = PAWN * Side;
+        ++own_pawns;
+        --own_pieces;
+        own_material += material_value[PAWN] - material_value[e.promotion];
+    } else if (board[e.from] == KING * Side) {
+        (Side == WHITE ? white_king : black_king) = e.from;
+    }
+}
+
+}  // namespace
+
+void make_move(int index) {
+    const Move& m = moves[index];
+    if (side == WHITE) make_move_for<WHITE>(m);
+    else make_move_for<BLACK>(m);
+}
+
+// The key, the en passant square and the fifty-move count come back from the record;
+// everything else is undone from the move's own fields.
+void take_back() {
+    --ply;
+    const HistoryEntry& e = game_history[--game_ply];
+    hash_key = (static_cast<std::uint64_t>(e.key_high) << 32) | e.key_low;
+    ep_square = e.ep_square;
+    fifty = e.fifty;
+    side = -side;
+    if (side == WHITE) take_back_for<WHITE>(e);
+    else take_back_for<BLACK>(e);
+}

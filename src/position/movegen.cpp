@@ -1,0 +1,281 @@
+#include "position/movegen.h"
+
+#include "position/attack.h"
+#include "position/board.h"
+#include "search/ordering.h"
+
+std::array<Move, MOVE_STACK_SIZE> moves;
+std::array<int, PLY_CAPACITY + 1> list_start;
+int move_count;
+int ply;
+
+namespace {
+
+constexpr int HASH_MOVE_SCORE = 90000;
+constexpr int PV_MOVE_SCORE = 80000;
+constexpr int MATE_KILLER_SCORE = 70000;
+constexpr int KILLER1_SCORE = 30000;
+constexpr int KILLER2_SCORE = 20000;
+constexpr int GOOD_CAPTURE_BASE = 50000;
+constexpr int GUARDED_CAPTURE_BASE = 40000;  // a bigger attacker taking a pawn-guarded victim
+constexpr int EP_CAPTURE_SCORE = 9000;
+constexpr int QUEEN_PROMOTION_BONUS = 60000;
+constexpr int KNIGHT_PROMOTION_BONUS = 25000;
+constexpr int QUIESCENCE_PROMOTION_CAPTURE_BONUS = 15000;
+
+inline bool matches(const MovePair& p, int from, int to) { return p.from == from && p.to == to; }
+
+// Quiet moves: the search's memory of good moves, then history.
+inline int quiet_score(int from, int to) {
+    if (matches(hash_move, from, to)) return HASH_MOVE_SCORE;
+    if (matches(pv[0][ply], from, to)) return PV_MOVE_SCORE;
+    if (matches(mate_killer[ply], from, to)) return MATE_KILLER_SCORE;
+    if (matches(killer1[ply], from, to)) return KILLER1_SCORE;
+    if (matches(killer2[ply], from, to)) return KILLER2_SCORE;
+    return history[board[from] + 7][from][to];
+}
+
+// Captures: most valuable victim first, least valuable attacker next; a capture by a
+// clearly bigger piece of a pawn-guarded victim is likely to lose material and ranks lower.
+template <int Side>
+inline int capture_score(int from, int to) {
+    if (matches(hash_move, from, to)) return HASH_MOVE_SCORE;
+    if (matches(pv[0][ply], from, to)) return PV_MOVE_SCORE;
+    if (matches(mate_killer[ply], from, to)) return MATE_KILLER_SCORE;
+    const int v = material_value[Side == WHITE ? -board[to] : board[to]];
+    const int a = material_value[Side == WHITE ? board[from] : -board[from]];
+    if (a > v + 50) {
+        constexpr int enemy_pawn = -Side;
+        if (board[to + 9 * Side] == enemy_pawn || board[to + 11 * Side] == enemy_pawn)
+            return GUARDED_CAPTURE_BASE + 16 * v - a;
+    }
+    return GOOD_CAPTURE_BASE + 16 * v - a;
+}
+
+inline void write(int from, int to, int captured, int promotion, int castle, int ep_capture, int score) {
+    moves[move_count++] = {from, to, captured, promotion, castle, ep_capture, score};
+}
+
+inline void add_quiet(int from, int to) { write(from, to, 0, 0, 0, 0, quiet_score(from, to)); }
+
+template <int Side>
+inline void add_capture(int from, int to) {
+    const int kind = Side == WHITE ? -board[to] : board[to];
+    write(from, to, kind, 0, 0, 0, capture_score<Side>(from, to));
+}
+
+inline void add_ep(int from, int to, int ep_capture) { write(from, to, PAWN, 0, 0, ep_capture, EP_CAPTURE_SCORE); }
+
+template <int Side>
+inline void add_promotions(int from, int to) {
+    const int victim = board[to];
+    const int kind = Side == WHITE ? -victim : victim;
+    const int base = victim == EMPTY ? quiet_score(from, to) : capture_score<Side>(from, to);
+    write(from, to, kind, QUEEN, 0, 0, base + QUEEN_PROMOTION_BONUS);
+    write(from, to, kind, ROOK, 0, 0, base);
+    write(from, to, kind, BISHOP, 0, 0, base);
+    write(from, to, kind, KNIGHT, 0, 0, base + KNIGHT_PROMOTION_BONUS);
+}
+
+// An enemy for White is any black piece; Black's generator never targets the white
+// king, which in a legal position is never attackable by the side to move anyway.
+template <int Side>
+inline bool is_enemy(int code) {
+    if constexpr (Side == WHITE) return code < 0;
+    else return code >= PAWN && code <= QUEEN;
+}
+
+template <int Side>
+inline void slide(int from, const int* steps, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int d = steps[i];
+        int t = from + d;
+        while (board[t] == EMPTY) {
+            add_quiet(from, t);
+            t += d;
+        }
+        if (is_enemy<Side>(board[t])) add_capture<Side>(from, t);
+    }
+}
+
+template <int Side>
+inline void step(int from, const int* steps, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int t = from + steps[i];
+        if (board[t] == EMPTY) add_quiet(from, t);
+        else if (is_enemy<Side>(board[t])) add_capture<Side>(from, t);
+    }
+}
+
+constexpr int knight_jumps[8] = {8, -8, 12, -12, 19, -19, 21, -21};
+constexpr int bishop_rays[4] = {9, -9, 11, -11};
+constexpr int rook_rays[4] = {1, -1, 10, -10};
+constexpr int queen_rays[8] = {9, -9, 11, -11, 1, -1, 10, -10};
+constexpr int king_steps[8] = {1, -1, 9, -9, 10, -10, 11, -11};
+
+template <int Side>
+void castling() {
+    constexpr int home = Side == WHITE ? E1 : E8;
+    constexpr int enemy = -Side;
+    if (touched[home] != 0) return;
+    // An untouched rook corner stands for the rook; the destination square is left to
+    // the legality test after the move is made.
+    if (touched[home + 3] == 0 && board[home + 1] == EMPTY && board[home + 2] == EMPTY &&
+        !attacked(home, enemy) && !attacked(home + 1, enemy)) {
+        add_quiet(home, home + 2);
+        moves[move_count - 1].castle = 1;
+    }
+    if (touched[home - 4] == 0 && board[home - 1] == EMPTY && board[home - 2] == EMPTY &&
+        board[home - 3] == EMPTY && !attacked(home, enemy) && !attacked(home - 1, enemy)) {
+        add_quiet(home, home - 2);
+        moves[move_count - 1].castle = 2;
+    }
+}
+
+template <int Side>
+void gen_moves_for() {
+    constexpr int forward = 10 * Side;
+    const int total = Side == WHITE ? white_pawns + white_pieces + 1 : black_pawns + black_pieces + 1;
+    bool ep_done = ep_square == 0;
+    int met = 0;
+    for (int sq = Side == WHITE ? FIRST_SQUARE : LAST_SQUARE; sq >= FIRST_SQUARE && sq <= LAST_SQUARE;
+         sq += Side) {
+        const int code = board[sq] * Side;  // own pieces become positive
+        if (code < PAWN || code > KING) continue;
+        switch (code) {
+        case PAWN: {
+            const bool promotes = Side == WHITE ? sq > 80 : sq < 39;
+            const bool home_rank = Side == WHITE ? sq < 39 : sq > 80;
+            if (board[sq + forward] == EMPTY) {
+                if (promotes) {
+                    add_promotions<Side>(sq, sq + forward);
+                } else {
+                    add_quiet(sq, sq + forward);
+                    if (home_rank && board[sq + 2 * forward] == EMPTY) add_quiet(sq, sq + 2 * forward);
+                }
+            }
+            for (int d : {11 * Side, 9 * Side}) {
+                if (is_enemy<Side>(board[sq + d])) {
+                    if (promotes) add_promotions<Side>(sq, sq + d);
+                    else add_capture<Side>(sq, sq + d);
+                }
+            }
+            if (!ep_done) {
+                ep_done = true;
+                for (int d : {9, 11}) {
+                    const int from = ep_square - d * Side;
+                    if (board[from] == PAWN * Side) add_ep(from, ep_square, ep_square - forward);
+                }
+            }
+            break;
+        }
+        case KNIGHT: step<Side>(sq, knight_jumps, 8); break;
+        case BISHOP: slide<Side>(sq, bishop_rays, 4); break;
+        case ROOK: slide<Side>(sq, rook_rays, 4); break;
+        case QUEEN: slide<Side>(sq, queen_rays, 8); break;
+        case KING:
+            step<Side>(sq, king_steps, 8);
+            castling<Side>();
+            break;
+        }
+        if (++met >= total) break;
+    }
+}
+
+// ---- Captures for the quiescence search ------------------------------------------------
+
+// Black's pawns may take the white king here: the position is then one where the side
+// not to move is in check, which the search finds out this way.
+template <int Side>
+inline bool is_target(int code, bool pawn) {
+    if constexpr (Side == WHITE) return code < 0;
+    else return code >= PAWN && code <= (pawn ? KING : QUEEN);
+}
+
+template <int Side>
+inline void add_plain_capture(int from, int to) {
+    const int kind = Side == WHITE ? -board[to] : board[to];
+    const int score = matches(pv[0][ply], from, to)
+                          ? PV_MOVE_SCORE
+                          : GOOD_CAPTURE_BASE + 16 * material_value[kind] -
+                                material_value[Side == WHITE ? board[from] : -board[from]];
+    write(from, to, kind, 0, 0, 0, score);
+}
+
+template <int Side>
+inline void capture_rays(int from, const int* steps, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int d = steps[i];
+        int t = from + d;
+        while (board[t] == EMPTY) t += d;
+        if (is_target<Side>(board[t], false)) add_plain_capture<Side>(from, t);
+    }
+}
+
+template <int Side>
+inline void capture_steps(int from, const int* steps, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int t = from + steps[i];
+        if (is_target<Side>(board[t], false)) add_plain_capture<Side>(from, t);
+    }
+}
+
+constexpr int q_knight_jumps[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
+constexpr int q_bishop_rays[4] = {9, -9, -11, 11};
+constexpr int q_rook_rays[4] = {1, -1, -10, 10};
+constexpr int q_queen_rays[8] = {1, -1, 9, -9, -10, 10, -11, 11};
+
+template <int Side>
+void gen_captures_for() {
+    constexpr int forward = 10 * Side;
+    const int total = Side == WHITE ? white_pawns + white_pieces + 1 : black_pawns + black_pieces + 1;
+    int met = 0;
+    for (int sq = Side == WHITE ? FIRST_SQUARE : LAST_SQUARE; sq >= FIRST_SQUARE && sq <= LAST_SQUARE;
+         sq += Side) {
+        const int code = board[sq] * Side;
+        if (code < PAWN || code > KING) continue;
+        switch (code) {
+        case PAWN: {
+            const bool promotes = Side == WHITE ? sq > 80 : sq < 39;
+            if (promotes && board[sq + forward] == EMPTY)
+                write(sq, sq + forward, 0, QUEEN, 0, 0, quiet_score(sq, sq + forward) + QUEEN_PROMOTION_BONUS);
+            for (int d : {11 * Side, 9 * Side}) {
+                const int t = sq + d;
+                if (!is_target<Side>(board[t], true)) continue;
+                if (promotes) {
+                    const int kind = Side == WHITE ? -board[t] : board[t];
+                    write(sq, t, kind, QUEEN, 0, 0,
+                          capture_score<Side>(sq, t) + QUIESCENCE_PROMOTION_CAPTURE_BONUS);
+                } else {
+                    add_plain_capture<Side>(sq, t);
+                }
+            }
+            break;
+        }
+        case KNIGHT: capture_steps<Side>(sq, q_knight_jumps, 8); break;
+        case BISHOP: capture_rays<Side>(sq, q_bishop_rays, 4); break;
+        case ROOK: capture_rays<Side>(sq, q_rook_rays, 4); break;
+        case QUEEN: capture_rays<Side>(sq, q_queen_rays, 8); break;
+        case KING: capture_steps<Side>(sq, q_queen_rays, 8); break;
+        }
+        if (++met >= total) break;
+    }
+}
+
+}  // namespace
+
+void gen_moves() {
+    if (ply < 0) ply = 0;
+    move_count = list_start[ply];
+    if (side == WHITE) gen_moves_for<WHITE>();
+    else gen_moves_for<BLACK>();
+    list_start[ply + 1] = move_count;
+}
+
+void gen_captures() {
+    if (ply < 0) ply = 0;
+    move_count = list_start[ply];
+    if (side == WHITE) gen_captures_for<WHITE>();
+    else gen_captures_for<BLACK>();
+    list_start[ply + 1] = move_count;
+}

@@ -1,0 +1,51 @@
+#include "position/perft.h"
+
+#include <cstdio>
+
+#include "position/attack.h"
+#include "position/fen.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "search/output.h"
+
+// Legality is decided after the move is made, exactly as the search decides it.
+std::uint64_t perft(int depth) {
+    if (depth == 0) return 1;
+    gen_moves();
+    std::uint64_t total = 0;
+    const int end = list_start[ply + 1];
+    for (int i = list_start[ply]; i < end; ++i) {
+        make_move(i);
+        if (last_move_legal()) total += depth == 1 ? 1 : perft(depth - 1);
+        take_back();
+    }
+    return total;
+}
+
+std::uint64_t perft_divide(int depth) {
+    ply = 0;
+    std::uint64_t total = 0;
+    if (depth > 0) {
+        gen_moves();
+        const int end = list_start[1];
+        for (int i = list_start[0]; i < end; ++i) {
+            const Move m = moves[i];
+            make_move(i);
+            if (last_move_legal()) {
+                const std::uint64_t n = perft(depth - 1);
+                total += n;
+                char from[3], to[3];
+                take_back();
+                std::printf("%s%s", square_name(m.from, from), square_name(m.to, to));
+                if (m.promotion != 0) std::putchar(piece_letters[m.promotion]);
+                std::printf(": %llu\n", static_cast<unsigned long long>(n));
+                continue;
+            }
+            take_back();
+        }
+    } else {
+        total = 1;
+    }
+    std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));
+    return total;
+}
