@@ -1,0 +1,441 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "position/attack.h"
+#include "position/board.h"
+#include "position/fen.h"
+#include "position/game.h"
+#include "position/keys.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/perft.h"
+#include "search/ordering.h"
+#include "support/position_check.h"
+
+namespace {
+
+constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char* KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
+
+std::string move_text(const Move& m) {
+    char a[3], b[3];
+    std::string s = std::string(square_name(m.from, a)) + square_name(m.to, b);
+    if (m.promotion) s += " pnbrq"[m.promotion];
+    return s;
+}
+
+std::vector<Move> generated(void (*gen)()) {
+    ply = 0;
+    gen();
+    return {moves.begin() + list_start[0], moves.begin() + list_start[1]};
+}
+
+std::vector<std::string> texts(const std::vector<Move>& list) {
+    std::vector<std::string> out;
+    for (const Move& m : list) out.push_back(move_text(m));
+    return out;
+}
+
+const Move* find(const std::vector<Move>& list, const std::string& text) {
+    for (const Move& m : list)
+        if (move_text(m) == text) return &m;
+    return nullptr;
+}
+
+// Plays a move of the ply-0 list by its text; returns false when not generated.
+bool play(const std::string& text) {
+    ply = 0;
+    gen_moves();
+    for (int i = list_start[0]; i < list_start[1]; ++i)
+        if (move_text(moves[i]) == text) {
+            make_move(i);
+            return true;
+        }
+    return false;
+}
+
+// Walks the whole pseudo-legal tree: after every make the key equals a fresh
+// computation and every counter matches the board; every take back restores all.
+void walk(int depth, int& checked) {
+    if (depth == 0) return;
+    gen_moves();
+    for (int i = list_start[ply]; i < list_start[ply + 1]; ++i) {
+        const PositionSnapshot before = take_snapshot();
+        make_move(i);
+        if (last_move_legal()) {
+            ASSERT_EQ(position_inconsistency(), "") << move_text(moves[i]);
+            ASSERT_EQ(last_move_legal(), !attacked(side == WHITE ? black_king : white_king, side));
+            walk(depth - 1, checked);
+            ++checked;
+        }
+        take_back();
+        ASSERT_TRUE(take_snapshot() == before) << "take back of " << move_text(moves[i]);
+    }
+}
+
+struct PerftCase {
+    const char* fen;
+    int depth;
+    std::uint64_t nodes;
+};
+
+constexpr PerftCase perft_cases[] = {
+    {START, 5, 4865609},
+    {KIWIPETE, 4, 4085603},
+    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", 5, 674624},
+    {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 4, 2103487},
+    {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4, 422333},
+    {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 4, 3894594},
+    {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", 6, 661072},         // king-side castling only
+    {"3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", 6, 803711},          // queen-side castling only
+    {"8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1", 6, 1440467},    // en passant
+    {"2K2r2/4P3/8/8/8/8/8/3k4 w - - 0 1", 6, 3821001},      // promotion with check
+    {"3k4/3p4/8/K1P4r/8/8/8/8 b - - 0 1", 6, 1134888},     // discovered check by en passant
+    {"8/P1k5/K7/8/8/8/8/8 w - - 0 1", 6, 92683},           // under-promotions
+    {"r3k2r/8/3Q4/8/8/5q2/8/R3K2R b KQkq - 0 1", 4, 1720476},
+};
+
+}  // namespace
+
+TEST(Perft, MatchesPublishedCounts) {
+    for (const PerftCase& c : perft_cases) {
+        setup(c.fen);
+        EXPECT_EQ(perft(c.depth), c.nodes) << c.fen;
+        EXPECT_EQ(game_ply, 0);
+    }
+}
+
+TEST(MakeMove, KeysCountersAndTakeBackStayExactOverWholeTrees) {
+    for (const char* fen : {START, KIWIPETE, "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+                            "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+                            "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -"}) {
+        setup(fen);
+        ASSERT_EQ(position_inconsistency(), "");
+        int checked = 0;
+        walk(3, checked);
+        EXPECT_GT(checked, 1000) << fen;
+    }
+}
+
+TEST(MakeMove, RecordsAndUndoesEachKindOfMove) {
+    setup(START);
+    init_game();  // every touched mark at 0
+    const std::uint64_t start_key = hash_key;
+    ASSERT_TRUE(play("e2e4"));
+    EXPECT_EQ(ep_square, 45);
+    EXPECT_EQ(fifty, 0);
+    EXPECT_EQ(touched[35], 1);
+    EXPECT_EQ(touched[55], 1);
+    EXPECT_EQ(game_ply, 1);
+    const HistoryEntry& e = game_history[0];
+    EXPECT_EQ((std::uint64_t{e.key_high} << 32) | e.key_low, start_key);
+    EXPECT_EQ(e.from, 35);
+    EXPECT_EQ(e.to, 55);
+    EXPECT_EQ(e.fifty + e.ep_capture + e.ep_square + e.captured + e.promotion + e.castle, 0);
+    ASSERT_TRUE(play("g8f6"));
+    EXPECT_EQ(ep_square, 0);
+    EXPECT_EQ(fifty, 1);
+
+    setup("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -");
+    const int g1_before = touched[G1];
+    ASSERT_TRUE(play("e1g1"));
+    EXPECT_EQ(board[G1], KING);
+    EXPECT_EQ(board[F1], ROOK);
+    EXPECT_EQ(board[H1], EMPTY);
+    EXPECT_EQ(board[E1], EMPTY);
+    EXPECT_EQ(white_castled, 1);
+    EXPECT_EQ(touched[E1], 1);
+    EXPECT_EQ(touched[G1], g1_before + 1);
+    EXPECT_EQ(touched[H1], 0);  // the rook's squares keep their marks
+    take_back();
+    EXPECT_EQ(board[H1], ROOK);
+    EXPECT_EQ(board[E1], KING);
+    EXPECT_EQ(white_castled, 0);
+
+    setup("4k3/8/8/3pP3/8/8/8/4K3 w - d6");
+    ASSERT_TRUE(play("e5d6"));
+    EXPECT_EQ(board[64], EMPTY);
+    EXPECT_EQ(black_material, 0);
+    EXPECT_EQ(black_pawns, 0);
+    EXPECT_EQ(fifty, 0);
+    take_back();
+    EXPECT_EQ(board[64], -PAWN);
+    EXPECT_EQ(black_pawns, 1);
+
+    setup("4k3/1P6/8/8/8/8/8/4K3 w - -");
+    ASSERT_TRUE(play("b7b8q"));
+    EXPECT_EQ(white_pieces, 1);
+    EXPECT_EQ(white_pawns, 0);
+    EXPECT_EQ(white_material, 1030);
+    take_back();
+    EXPECT_EQ(white_pieces, 0);
+    EXPECT_EQ(white_pawns, 1);
+    EXPECT_EQ(white_material, 100);
+}
+
+TEST(MoveGen, StartPositionOrderAndScores) {
+    setup(START);
+    clear_ordering();
+    const std::vector<std::string> white = {"b1a3", "b1c3", "g1f3", "g1h3", "a2a3", "a2a4", "b2b3",
+                                            "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
+                                            "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4"};
+    const auto list = generated(gen_moves);
+    EXPECT_EQ(texts(list), white);
+    for (const Move& m : list) EXPECT_EQ(m.score, 0);
+
+    setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1");
+    const std::vector<std::string> black = {"g8h6", "g8f6", "b8c6", "b8a6", "h7h6", "h7h5", "g7g6",
+                                            "g7g5", "f7f6", "f7f5", "e7e6", "e7e5", "d7d6", "d7d5",
+                                            "c7c6", "c7c5", "b7b6", "b7b5", "a7a6", "a7a5"};
+    EXPECT_EQ(texts(generated(gen_moves)), black);
+    EXPECT_TRUE(generated(gen_captures).empty());
+    EXPECT_EQ(list_start[1], list_start[0]);
+}
+
+TEST(MoveGen, CaptureScoresFollowVictimAttackerAndPawnGuard) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        int score;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/3q4/4P3/8/8/4K3 w - -", "e4d5", 66380},     // pawn takes queen
+        {"4k3/2p5/3p4/8/8/8/8/3QK3 w - -", "d1d6", 40570},    // queen takes a pawn-guarded pawn
+        {"4k3/8/3p4/8/8/8/8/3QK3 w - -", "d1d6", 50570},      // unguarded
+        {"4k3/8/8/3b4/8/4N3/8/4K3 w - -", "e3d5", 54960},     // knight takes bishop
+        {"r3k3/1P6/8/8/8/8/8/4K3 w - -", "b7a8n", 83380},     // knight promotion taking a rook
+        {"4k3/1P6/8/8/8/8/8/4K3 w - -", "b7b8q", 60000},      // quiet queen promotion
+        {"4k3/1P6/8/8/8/8/8/4K3 w - -", "b7b8r", 0},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", "e5d6", 9000},      // en passant
+    };
+    clear_ordering();
+    for (const Case& c : cases) {
+        setup(c.fen);
+        const auto list = generated(gen_moves);
+        const Move* m = find(list, c.move);
+        ASSERT_NE(m, nullptr) << c.fen << " " << c.move;
+        EXPECT_EQ(m->score, c.score) << c.fen << " " << c.move;
+    }
+}
+
+TEST(MoveGen, OrderingTablesRaiseQuietMoves) {
+    setup(START);
+    clear_ordering();
+    hash_move = {G1, 46};
+    pv[0][0] = {B1, 43};
+    killer1[0] = {35, 55};
+    killer2[0] = {34, 54};
+    mate_killer[0] = {34, 54};  // the earlier row of the table wins
+    history[PAWN + 7][31][41] = 77;
+    const auto list = generated(gen_moves);
+    EXPECT_EQ(find(list, "g1f3")->score, 90000);
+    EXPECT_EQ(find(list, "b1c3")->score, 80000);
+    EXPECT_EQ(find(list, "d2d4")->score, 70000);
+    EXPECT_EQ(find(list, "e2e4")->score, 30000);
+    EXPECT_EQ(find(list, "a2a3")->score, 77);
+    hash_move = {0, 0};
+    pv[0][0] = {0, 0};
+    clear_ordering();
+}
+
+TEST(MoveGen, SpecialMoves) {
+    // Both en passant captures, once each, right after the first pawn's moves.
+    setup("4k3/8/8/2PpP3/8/8/8/4K3 w - d6");
+    auto list = generated(gen_moves);
+    int eps = 0;
+    for (const Move& m : list)
+        if (m.ep_capture) {
+            ++eps;
+            EXPECT_EQ(m.ep_capture, 64);
+            EXPECT_EQ(m.captured, PAWN);
+            EXPECT_EQ(m.score, 9000);
+        }
+    EXPECT_EQ(eps, 2);
+    EXPECT_TRUE(generated(gen_captures).empty());  // no en passant in the quiescence list
+
+    // A rook that has moved and come back has lost its castling.
+    setup("4k3/8/8/8/8/8/8/4K2R w K -");
+    ASSERT_TRUE(play("h1h2"));
+    ASSERT_TRUE(play("e8d8"));
+    ASSERT_TRUE(play("h2h1"));
+    ASSERT_TRUE(play("d8e8"));
+    EXPECT_EQ(find(generated(gen_moves), "e1g1"), nullptr);
+
+    // Castling out of check is not generated; into check it is, and refused after the move.
+    setup("4k3/8/8/8/8/8/8/r3K2R w K -");
+    EXPECT_EQ(find(generated(gen_moves), "e1g1"), nullptr);
+    setup("4k1r1/8/8/8/8/8/8/4K2R w K -");
+    list = generated(gen_moves);
+    ASSERT_NE(find(list, "e1g1"), nullptr);
+    EXPECT_EQ(find(list, "e1g1")->castle, 1);
+    ASSERT_TRUE(play("e1g1"));
+    EXPECT_EQ(last_move_legal(), 0);
+
+    // Promotions: queen, rook, bishop, knight for the push and for the capture.
+    setup("3r3k/4P3/8/8/8/8/8/4K3 w - -");
+    list = generated(gen_moves);
+    std::vector<std::string> promos;
+    for (const Move& m : list)
+        if (m.promotion) promos.push_back(move_text(m));
+    EXPECT_EQ(promos, (std::vector<std::string>{"e7e8q", "e7e8r", "e7e8b", "e7e8n", "e7d8q", "e7d8r",
+                                                "e7d8b", "e7d8n"}));
+}
+
+TEST(MoveGen, CaptureGeneratorOrderAndScores) {
+    setup("3n1n1k/4P3/8/8/8/8/8/4K3 w - -");
+    auto list = generated(gen_captures);
+    EXPECT_EQ(texts(list), (std::vector<std::string>{"e7e8q", "e7f8q", "e7d8q"}));
+    setup("4k3/8/8/3n4/4P3/8/8/4K3 w - -");
+    EXPECT_EQ(find(generated(gen_captures), "e4d5")->score, 55020);
+    setup("4k3/2p5/3p4/8/8/8/8/3QK3 w - -");
+    EXPECT_EQ(find(generated(gen_captures), "d1d6")->score, 50570);  // no pawn-guard test here
+    setup("r3k3/1P6/8/8/8/8/8/4K3 w - -");
+    EXPECT_EQ(find(generated(gen_captures), "b7a8q")->score, 73380);
+    setup("4k3/8/8/n7/8/P7/8/R3K3 w - -");
+    EXPECT_TRUE(generated(gen_captures).empty());
+}
+
+TEST(Attack, SquaresKingsAndPins) {
+    setup(START);
+    EXPECT_EQ(attacked(46, WHITE), 1);
+    EXPECT_EQ(attacked(45, BLACK), 0);
+    EXPECT_EQ(attacked(76, BLACK), 1);
+    EXPECT_EQ(distance[21][98], 7);
+    EXPECT_EQ(distance[25][36], 1);
+    EXPECT_EQ(distance[25][25], 0);
+    EXPECT_EQ(distance[21][28], 7);
+
+    setup("8/8/8/3k4/8/8/8/3K4 w - -");
+    EXPECT_EQ(attacked(55, BLACK), 1);  // next to the black king only
+    EXPECT_EQ(attacked(35, BLACK), 0);
+    setup("4k3/8/8/8/8/8/4R3/4K3 b - -");
+    EXPECT_EQ(attacked(E8, WHITE), 1);
+    setup("4k3/4r3/8/8/8/8/4R3/4K3 w - -");
+    EXPECT_EQ(attacked(E8, WHITE), 0);  // a piece of either colour blocks the ray
+    ASSERT_TRUE(play("e2d2"));          // the pinned rook leaves the file
+    EXPECT_EQ(last_move_legal(), 0);
+    setup("4k3/4r3/8/8/8/8/4R3/4K3 b - -");
+    ASSERT_TRUE(play("e7d7"));
+    EXPECT_EQ(last_move_legal(), 0);
+}
+
+TEST(Fen, FieldsCastlingAndUnmovedPieces) {
+    setup("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    EXPECT_EQ(ep_square, 45);
+    EXPECT_EQ(side, BLACK);
+    EXPECT_EQ(white_castled, 0);
+    EXPECT_EQ(black_castled, 0);
+    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
+        if (!on_board(sq)) continue;
+        const bool home = sq == A1 || sq == B1 || sq == C1 || sq == E1 || sq == F1 || sq == G1 ||
+                          sq == H1 || sq == A8 || sq == B8 || sq == C8 || sq == E8 || sq == F8 ||
+                          sq == G8 || sq == H8;
+        EXPECT_EQ(touched[sq], home ? 0 : 1) << sq;
+    }
+    EXPECT_EQ(white_material, 4190);
+    EXPECT_EQ(black_pieces, 7);
+    EXPECT_EQ(white_pawns, 8);
+    EXPECT_EQ(fifty, 0);
+    EXPECT_EQ(game_ply, 0);
+
+    setup("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b - e3 0 1");
+    EXPECT_EQ(white_castled, 1);
+    EXPECT_EQ(black_castled, 1);
+    EXPECT_EQ(touched[E1], 1);
+    EXPECT_EQ(touched[E8], 1);
+    EXPECT_EQ(touched[A1], 1);  // a corner rook without its letter has lost the right
+    EXPECT_EQ(touched[B1], 0);
+
+    // "K" with both rooks at home: only the king side may castle.
+    setup("4k3/8/8/8/8/8/8/R3K2R w K -");
+    EXPECT_EQ(touched[E1], 0);
+    EXPECT_EQ(touched[H1], 0);
+    EXPECT_EQ(touched[A1], 1);
+    auto list = generated(gen_moves);
+    EXPECT_NE(find(list, "e1g1"), nullptr);
+    EXPECT_EQ(find(list, "e1c1"), nullptr);
+
+    // A castling letter without its king and rook at home grants nothing.
+    setup("4k3/8/8/8/8/8/8/3K3R w KQ -");
+    EXPECT_EQ(white_castled, 1);
+    EXPECT_EQ(touched[E1], 1);
+    EXPECT_EQ(touched[H1], 1);
+
+    // A record that ends after its placement keeps the side to move and grants no rights.
+    setup("4k3/8/8/8/8/8/8/4K3 b - -");
+    setup("4k3/8/8/8/8/8/8/R3K2R");
+    EXPECT_EQ(side, BLACK);
+    EXPECT_EQ(white_castled, 1);
+    EXPECT_EQ(ep_square, 0);
+
+    // The move counters of a six-field record have no effect.
+    setup("4k3/8/8/8/8/8/8/4K3 w - - 45 99");
+    EXPECT_EQ(fifty, 0);
+    EXPECT_EQ(game_ply, 0);
+}
+
+TEST(Fen, EnPassantFieldMustFitTheSideToMove) {
+    struct Case {
+        const char* fen;
+        int ep;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", 74},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d3", 0},   // wrong rank for White to move
+        {"4k3/8/8/4P3/8/8/8/4K3 w - d6", 0},    // no pawn made the double step
+        {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3", 44},
+        {"4k3/8/8/8/3Pp3/8/8/4K3 b - d6", 0},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - 99999999999", 0},
+    };
+    for (const Case& c : cases) {
+        setup(c.fen);
+        EXPECT_EQ(ep_square, c.ep) << c.fen;
+    }
+}
+
+TEST(Fen, UnusableRecordsFallBackToTheStartPosition) {
+    const char* bad[] = {
+        "8/8/8/8/8/8/8/k7 w - -",                                      // no white king
+        "rnbqkbnr/pppppppppppppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w",   // a rank runs off the board
+        "9/9/9/9/9/9/9/9k w - -",                                      // a digit 9 is no digit
+        "KQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/8/8/7k w - -",                 // more men than an army
+        "4k3/8/8/8/8/8/8/4K2K w - -",                                  // two white kings
+        "4k3/4R3/8/8/8/8/8/4K3 w - -",                                 // Black, not to move, in check
+        "////////////////////////////////////////K7k w",
+    };
+    for (const char* fen : bad) {
+        setup("4k3/8/8/8/8/8/8/4K3 b - -");
+        testing::internal::CaptureStdout();
+        setup_fen(fen);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "tellusererror Illegal position\n") << fen;
+        EXPECT_EQ(board, start_board) << fen;
+        EXPECT_EQ(side, WHITE);
+        EXPECT_EQ(position_inconsistency(), "") << fen;
+        EXPECT_EQ(find(generated(gen_moves), "e1g1"), nullptr);
+    }
+}
+
+TEST(Fen, SquareNames) {
+    setup(START);
+    char buf[3];
+    for (int sq : {0, 20, 30, 99, 39, 100})
+        EXPECT_STREQ(square_name(sq, buf), "--") << sq;
+    EXPECT_STREQ(square_name(55, buf), "e4");
+    EXPECT_STREQ(square_name(21, buf), "a1");
+    EXPECT_STREQ(square_name(98, buf), "h8");
+}
+
+TEST(Game, InitGameSetsTheStartPosition) {
+    setup("4k3/8/8/8/8/8/8/4K3 b - -");
+    init_game();
+    EXPECT_EQ(board, start_board);
+    EXPECT_EQ(white_king, E1);
+    EXPECT_EQ(black_king, E8);
+    EXPECT_EQ(side, WHITE);
+    EXPECT_EQ(ep_square + fifty + game_ply + white_castled + black_castled, 0);
+    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) EXPECT_EQ(touched[sq], 0);
+    EXPECT_EQ(position_inconsistency(), "");
+}

@@ -1,0 +1,47 @@
+#include "support/position_check.h"
+
+#include "position/board.h"
+#include "position/fen.h"
+#include "position/game.h"
+#include "position/keys.h"
+#include "position/movegen.h"
+#include "search/tt.h"
+
+PositionSnapshot take_snapshot() {
+    return {board,       touched,        white_king,     black_king,     side,
+            ep_square,   fifty,          game_ply,       ply,            white_castled,
+            black_castled, white_material, black_material, white_pieces, black_pieces,
+            white_pawns, black_pawns,    hash_key};
+}
+
+std::string position_inconsistency() {
+    int material[2] = {0, 0}, pieces[2] = {0, 0}, pawns[2] = {0, 0};
+    for (int sq = 0; sq < BOARD_CELLS; ++sq) {
+        const int code = board[sq];
+        if (!on_board(sq)) {
+            if (code != BORDER) return "border cell " + std::to_string(sq) + " holds " + std::to_string(code);
+            continue;
+        }
+        if (code == EMPTY || code == KING || code == -KING) continue;
+        const int c = code > 0 ? 0 : 1;
+        const int kind = code > 0 ? code : -code;
+        material[c] += material_value[kind];
+        (kind == PAWN ? pawns : pieces)[c] += 1;
+    }
+    if (material[0] != white_material || material[1] != black_material) return "material counters";
+    if (pieces[0] != white_pieces || pieces[1] != black_pieces) return "piece counters";
+    if (pawns[0] != white_pawns || pawns[1] != black_pawns) return "pawn counters";
+    if (board[white_king] != KING) return "white king square";
+    if (board[black_king] != -KING) return "black king square";
+    const std::uint64_t incremental = hash_key;
+    compute_key();
+    const std::uint64_t scratch = hash_key;
+    hash_key = incremental;
+    if (incremental != scratch) return "hash key differs from compute_key";
+    return "";
+}
+
+void setup(const char* fen) {
+    if (tt == nullptr) init_game();
+    setup_fen(fen);
+}
