@@ -4,6 +4,16 @@
 #include <cstddef>
 
 inline constexpr std::size_t CONSOLE_LINE_SIZE = 256;  // longer lines are cut; the rest is discarded
+inline constexpr std::size_t LEVEL_LINE_SIZE = 64;     // the N command's answers, cut the same way
 
-void print_side_banner();
+// Prints the prompt, reads one line without its line end and upper-cases it; at the
+// end of standard input the program ends as Q does. Returns buf.
+char* read_command_line(const char* prompt, char* buf, std::size_t size);
+
+void print_side_banner();  // " BLANCAS JUEGAN " / " NEGRAS JUEGAN  "; silent under xboard
+void set_level();          // N: seconds per move, or 13 and a depth
+void list_moves();         // LM: the current ply's move list as last generated
+void print_help();         // HELP / AYUDA
+void flip_side();          // C, xboard white/black: the other side to move, key kept in step
+[[noreturn]] void quit_program();  // both tables released, exit status 1
 [[noreturn]] void console_loop();

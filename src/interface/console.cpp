@@ -1,0 +1,217 @@
+#include "interface/console.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "eval/eval.h"
+#include "interface/edit.h"
+#include "interface/move_entry.h"
+#include "interface/settings.h"
+#include "interface/test_suite.h"
+#include "interface/xboard.h"
+#include "position/board.h"
+#include "position/game.h"
+#include "position/keys.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "search/output.h"
+#include "search/think.h"
+
+namespace {
+
+constexpr int AUTO_PLAY_MOVES = 30;
+constexpr int DEPTH_LEVEL = 13;  // the N level that asks for a depth instead of seconds
+
+// An optional sign and the leading digits, as the level prompts take them; 0 when the
+// text does not start with a number. Figures beyond an int are held at its limits.
+int leading_int(const char* text) {
+    const char* p = text;
+    if (*p == '+' || *p == '-') ++p;
+    if (*p < '0' || *p > '9') return 0;
+    const long long v = std::strtoll(text, nullptr, 10);
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+}
+
+// A count of seconds as a millisecond budget, held inside an int.
+int seconds_to_ms(int seconds) {
+    const long long ms = 1000LL * seconds;
+    return ms > INT_MAX ? INT_MAX : ms < INT_MIN ? INT_MIN : static_cast<int>(ms);
+}
+
+void cmd_xboard() {
+    xboard_mode = 1;
+    // The prompt printed before the front end's first line has no line end of its
+    // own; end it here, or the first feature line would not start a line.
+    std::fputs("\n", stdout);
+    xboard_loop();
+}
+
+void cmd_new() { init_game(); }
+
+void cmd_eval() {
+    ply = 0;
+    std::printf("Evaluacion: %d\n", evaluate(-INFINITE_SCORE, INFINITE_SCORE));
+}
+
+void cmd_take_back() {
+    // The first half-move of a game stays: R needs two entries to take one back.
+    if (game_ply > 1) take_back();
+    print_side_banner();
+}
+
+void cmd_go() {
+    force_mode = 0;
+    pondering = 0;
+    think();
+}
+
+void cmd_auto() {
+    force_mode = 0;
+    for (int i = 0; i < AUTO_PLAY_MOVES; ++i) {
+        pondering = 0;
+        think();
+    }
+}
+
+void cmd_dos() {
+    force_mode = !force_mode;
+    std::fputs(force_mode ? " Jugador-Jugador SI" : " Jugador-Jugador NO", stdout);
+}
+
+struct ConsoleCommand {
+    std::string_view word;
+    void (*run)();
+};
+
+// Compared in this order with the whole upper-cased line; the first equal word wins.
+constexpr ConsoleCommand console_commands[] = {
+    {"XBOARD", cmd_xboard},
+    {"Q", quit_program},
+    {"QUIT", quit_program},
+    {"EXIT", quit_program},
+    {"HELP", print_help},
+    {"AYUDA", print_help},
+    {"TEST", run_test_suite},
+    {"LM", list_moves},
+    {"NEW", cmd_new},
+    {"EDIT", edit_position},
+    {"EVAL", cmd_eval},
+    {"D", print_side_banner},
+    {"R", cmd_take_back},
+    {"C", flip_side},
+    {"GO", cmd_go},
+    {"AUTO", cmd_auto},
+    {"DOS", cmd_dos},
+    {"N", set_level},
+};
+
+void console_move(char* line) {
+    if (!enter_move(line)) {
+        std::fputs("Jugada ilegal o Comando no reconocido\n", stdout);
+        return;
+    }
+    if (force_mode) return;
+    print_side_banner();
+    pondering = 0;
+    think();
+}
+
+}  // namespace
+
+char* read_command_line(const char* prompt, char* buf, std::size_t size) {
+    std::fputs(prompt, stdout);
+    // Flushed so that a program at the other end of a pipe sees the prompt (and all
+    // the output before it) before it answers; a terminal sees the same bytes.
+    std::fflush(stdout);
+    // The end of input ends the program as QUIT does: there is no further line to act on.
+    if (!std::fgets(buf, static_cast<int>(size), stdin)) quit_program();
+    std::size_t n = std::strlen(buf);
+    if (n > 0 && buf[n - 1] == '\n') {
+        buf[--n] = '\0';
+    } else {
+        // A line longer than the buffer is cut: the rest of it is read and discarded,
+        // so it cannot come back as a command line of its own.
+        int c;
+        while ((c = std::getc(stdin)) != EOF && c != '\n') {
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (buf[i] >= 'a' && buf[i] <= 'z') buf[i] = static_cast<char>(buf[i] - 'a' + 'A');
+    return buf;
+}
+
+void print_side_banner() {
+    if (xboard_mode) return;
+    std::fputs(side == WHITE ? " BLANCAS JUEGAN \n\n" : " NEGRAS JUEGAN  \n\n", stdout);
+}
+
+void set_level() {
+    char buf[LEVEL_LINE_SIZE];
+    const int level = leading_int(read_command_line(" Nivel: ", buf, sizeof buf));
+    if (level == DEPTH_LEVEL) {
+        depth_limit = leading_int(read_command_line(" Ply: ", buf, sizeof buf));
+        time_limit = DEPTH_ONLY_TIME_LIMIT;
+        return;
+    }
+    time_limit = seconds_to_ms(level);
+    std::printf("Nivel= %d segundos\n", level);
+}
+
+void list_moves() {
+    // Take-backs after the engine's move can leave the ply below 0; no list starts there.
+    const int p = ply < 0 ? 0 : ply;
+    const int s = list_start[p];
+    std::printf("\n Lista de movimientos, hay %d \n", move_count - s);
+    std::printf("\n Lista de movimientos, hay %d \n", list_start[p + 1] - s);
+    for (int i = s; i < move_count; ++i) {
+        std::printf(" %d  ", i);
+        print_move(i);
+        std::printf(" %d  \n", moves[i].score);
+    }
+    std::fputs("\n", stdout);
+}
+
+void print_help() {
+    std::fputs("                                                 \n"
+               " q, quit, exit    = exit program\n"
+               " e2e4, e7e8q      = do a move\n"
+               " new              = new game\n"
+               " d                = print board\n"
+               " auto             = auto-play 30 move\n"
+               " test             = test diverse positions 60 s, \n"
+               " r                = undo a move\n"
+               " c                = change color to play\n"
+               " dos              = player-player\n"
+               " go               = computer play\n"
+               " n                = level (1=10s, 2=20s.. 13=ply\n"
+               "                                                 \n",
+               stdout);
+}
+
+void flip_side() {
+    side = -side;
+    hash_key ^= white_to_move_key ^ black_to_move_key;
+}
+
+void quit_program() {
+    free_tables();
+    std::exit(1);
+}
+
+void console_loop() {
+    char line[CONSOLE_LINE_SIZE];
+    for (;;) {
+        read_command_line("Su jugada: ", line, sizeof line);
+        const ConsoleCommand* command = nullptr;
+        for (const ConsoleCommand& c : console_commands)
+            if (c.word == line) {
+                command = &c;
+                break;
+            }
+        if (command) command->run();
+        else console_move(line);
+    }
+}

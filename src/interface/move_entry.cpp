@@ -1,0 +1,87 @@
+#include "interface/move_entry.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "interface/settings.h"
+#include "position/attack.h"
+#include "position/board.h"
+#include "position/fen.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+
+namespace {
+
+// The piece a promotion letter asks for: the console's Spanish letters always, the
+// protocol's English ones under xboard; anything else (or none) is a queen.
+int promotion_kind(char letter) {
+    switch (letter) {
+    case 'C': return KNIGHT;
+    case 'A': return BISHOP;
+    case 'T': return ROOK;
+    default: break;
+    }
+    if (xboard_mode) {
+        switch (letter) {
+        case 'N': return KNIGHT;
+        case 'B': return BISHOP;
+        case 'R': return ROOK;
+        default: break;
+        }
+    }
+    return QUEEN;
+}
+
+// 1 (and the message) when the move just made has left the mover's king attacked.
+int mover_in_check() {
+    char name[3];
+    if (side == BLACK && attacked(white_king, BLACK)) {
+        std::printf("\nRey blanco en %s en jaque\n", square_name(white_king, name));
+        return 1;
+    }
+    if (side == WHITE && attacked(black_king, WHITE)) {
+        std::printf("\nRey negro en %s en jaque\n", square_name(black_king, name));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int parse_square(const char* text) {
+    const char file = text[0], rank = text[1];
+    if (file < 'A' || file > 'H' || rank < '1' || rank > '8') return 0;
+    return file + 10 * rank - 534;  // 'A' + 10 * '1' - 534 = 21, a1
+}
+
+int enter_move(char* text) {
+    const std::size_t length = std::strlen(text);
+    for (std::size_t i = 0; i < length; ++i)
+        if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+    if (length < 4) return 0;
+    // A game as long as the history holds takes no further move.
+    if (game_ply >= MAX_GAME_MOVES) return 0;
+
+    const int from = parse_square(text), to = parse_square(text + 2);
+    if (ply < 0) ply = 0;  // take-backs after the engine's move; no list starts below 0
+    gen_moves();
+    int chosen = -1;
+    for (int i = list_start[ply]; i < list_start[ply + 1]; ++i) {
+        if (moves[i].from != from || moves[i].to != to) continue;
+        if (chosen < 0) chosen = i;
+        // The four promotions of one pawn move stand together; take the one asked for.
+        if (moves[i].promotion == 0 || moves[i].promotion == promotion_kind(text[4])) {
+            chosen = i;
+            break;
+        }
+    }
+    if (chosen < 0) return 0;
+
+    ply = 0;
+    make_move(chosen);
+    if (mover_in_check()) {
+        take_back();
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,9 @@
+// Moves typed at the console or sent by a front end, in coordinate notation.
+#pragma once
+
+// Square of a file letter A..H and a rank digit 1..8 (upper case), else 0.
+int parse_square(const char* text);
+
+// Upper-cases text in place and makes the move if the side to move has it and it
+// leaves the mover's king safe: 1 made, 0 refused with the position unchanged.
+int enter_move(char* text);

@@ -1,0 +1,19 @@
+#include <cstdio>
+#include <cstring>
+
+#include "interface/console.h"
+#include "interface/tools.h"
+#include "position/game.h"
+
+int main(int argc, char** argv) {
+    if (argc == 1) {
+        init_game();
+        print_side_banner();
+        console_loop();
+    }
+    if (std::strcmp(argv[1], "perft") == 0) return run_perft_tool(argc, argv);
+    if (std::strcmp(argv[1], "eval") == 0) return run_eval_tool(argc, argv);
+    if (std::strcmp(argv[1], "bench") == 0) return run_bench_tool(argc, argv);
+    std::fputs("usage: tolvera [perft DEPTH [FEN] | eval [FEN] | bench [DEPTH]]\n", stderr);
+    return 2;
+}
