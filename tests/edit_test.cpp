@@ -1,0 +1,132 @@
+// Board editing from tokens on standard input: placement and its counters, colour
+// changes, refusal of a position without kings, and the state every edit leaves.
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "interface/edit.h"
+#include "interface/settings.h"
+#include "position/board.h"
+#include "support/position_check.h"
+
+namespace {
+
+constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+
+// Runs edit_position with standard input holding exactly text.
+void edit_with(const std::string& text) {
+    char path[] = "/tmp/tolvera_edit_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    FILE* f = fdopen(fd, "w");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    ASSERT_NE(std::freopen(path, "r", stdin), nullptr);
+    edit_position();
+    std::remove(path);
+}
+
+void expect_edited_state() {
+    EXPECT_EQ(side, WHITE);
+    EXPECT_EQ(game_ply, 0);
+    EXPECT_EQ(fifty, 0);
+    EXPECT_EQ(ep_square, 0);
+    EXPECT_EQ(depth_limit, DEFAULT_DEPTH_LIMIT);
+    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq)
+        if (on_board(sq)) {
+            ASSERT_EQ(touched[sq], 1) << sq;
+        }
+}
+
+TEST(Edit, ClearedBoardTakesPiecesOfTheCurrentColour) {
+    setup(START);
+    depth_limit = 9;
+    edit_with("#\nKe1\nPe2\nc\nKe8\n.\n");
+    EXPECT_EQ(board[E1], KING);
+    EXPECT_EQ(board[square_of(5, 2)], PAWN);
+    EXPECT_EQ(board[E8], -KING);
+    EXPECT_EQ(white_king, E1);
+    EXPECT_EQ(black_king, E8);
+    EXPECT_EQ(white_material, 100);
+    EXPECT_EQ(white_pawns, 1);
+    EXPECT_EQ(white_pieces, 0);
+    EXPECT_EQ(black_material, 0);
+    EXPECT_EQ(black_pawns + black_pieces, 0);
+    int men = 0;
+    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq)
+        if (on_board(sq) && board[sq] != EMPTY) ++men;
+    EXPECT_EQ(men, 3);
+    EXPECT_EQ(white_castled, 1);
+    EXPECT_EQ(black_castled, 1);
+    expect_edited_state();
+    EXPECT_EQ(position_inconsistency(), "");
+}
+
+TEST(Edit, WithoutClearingTheOldPiecesStayAndTheCountersGrow) {
+    setup(START);
+    edit_with("Pe3 c nd6 .");  // several tokens share a line
+    EXPECT_EQ(board[square_of(5, 2)], PAWN) << "old pawn kept";
+    EXPECT_EQ(board[square_of(5, 3)], PAWN);
+    EXPECT_EQ(board[square_of(4, 6)], -KNIGHT);
+    EXPECT_EQ(white_pawns, 9);
+    EXPECT_EQ(white_material, 4190 + 100);
+    EXPECT_EQ(black_pieces, 8);
+    EXPECT_EQ(black_material, 4190 + 320);
+    expect_edited_state();
+}
+
+TEST(Edit, OverwrittenPiecesStayCountedAndColourTogglesBack) {
+    setup(START);
+    edit_with("# Ke1 c c Qd4 Rd4 c Ke8 c .");
+    EXPECT_EQ(board[square_of(4, 4)], ROOK) << "two c tokens return to white";
+    EXPECT_EQ(white_pieces, 2);
+    EXPECT_EQ(white_material, 1030 + 530);
+    EXPECT_EQ(side, WHITE) << "white moves whatever colour was current";
+}
+
+TEST(Edit, OddTokensAreIgnored) {
+    setup(START);
+    edit_with("# Ke1 xa4 Pz9 Pa9 P a3 Zc3 e4 c Ke8 .");
+    int men = 0;
+    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq)
+        if (on_board(sq) && board[sq] != EMPTY) ++men;
+    EXPECT_EQ(men, 2);
+    EXPECT_EQ(white_material, 0);
+}
+
+TEST(Edit, ALongTokenCannotSpillIntoAnotherToken) {
+    setup(START);
+    // Were the tail of the long word read as a word of its own, its "." would end
+    // the edit before Ph3.
+    edit_with("# Ke1 c Ke8 c Pa3" + std::string(EDIT_TOKEN_SIZE + 10, 'y') + ". Ph3 .");
+    EXPECT_EQ(board[square_of(1, 3)], PAWN);
+    EXPECT_EQ(board[square_of(8, 3)], PAWN);
+}
+
+TEST(Edit, EndOfInputEndsTheEdit) {
+    setup(START);
+    edit_with("# Ke1 c Ke8");
+    EXPECT_EQ(board[E8], -KING);
+    expect_edited_state();
+}
+
+TEST(Edit, MissingKingGivesTheStartPositionWithoutCastling) {
+    setup("4k3/8/8/8/8/8/8/4K3 w - -");
+    edit_with("# Ke1 .");
+    EXPECT_EQ(board, start_board);
+    expect_edited_state();
+    EXPECT_EQ(white_material, 4190);
+    EXPECT_EQ(position_inconsistency(), "");
+}
+
+TEST(Edit, ResetsEnPassantAndTheFiftyMoveCount) {
+    setup("4k3/8/8/3pP3/8/8/8/4K3 w - d6");
+    ASSERT_NE(ep_square, 0);
+    fifty = 12;
+    edit_with(".");
+    EXPECT_EQ(board[square_of(4, 5)], -PAWN);
+    expect_edited_state();
+    EXPECT_EQ(position_inconsistency(), "");
+}
+
+}  // namespace
