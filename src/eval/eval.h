@@ -29,3 +29,9 @@ bool eval_cache_allocate();  // first call allocates; false when memory is short
 void eval_cache_clear();
 void eval_cache_free();
 void eval_cache_store(int score, int side_to_move);
+
+// The entry a position key indexes. The table size is a power of two, so masking the
+// key's low word gives the key modulo the size.
+inline EvalCacheEntry& eval_cache_slot(std::uint64_t key) {
+    return eval_cache[static_cast<std::uint32_t>(key) & static_cast<std::uint32_t>(EVAL_CACHE_ENTRIES - 1)];
+}

@@ -27,7 +27,6 @@ void eval_cache_free() {
 }
 
 void eval_cache_store(int score, int side_to_move) {
-    // The table size is a power of two, so masking the low word is the key modulo size.
-    EvalCacheEntry& e = eval_cache[key_low(hash_key) & (EVAL_CACHE_ENTRIES - 1)];
+    EvalCacheEntry& e = eval_cache_slot(hash_key);
     e = {key_low(hash_key), key_high(hash_key), score, side_to_move};
 }

@@ -1,0 +1,133 @@
+// Square tables and small helpers shared by every group of evaluation terms.
+// Boards are typed as a diagram is seen (rank 8 on the first row, a-file left, from
+// White's side) and placed on the mailbox with on_mailbox.
+#pragma once
+
+#include <array>
+
+#include "position/board.h"
+#include "position/types.h"
+
+using Grid = std::array<int, 64>;
+using SquareTable = std::array<int, BOARD_CELLS>;
+
+// Black reads a white table upside down: its value on file x, rank r is White's on
+// file x, rank 9 - r.
+constexpr Grid flip_ranks(const Grid& g) {
+    Grid out{};
+    for (int i = 0; i < 64; ++i) out[i] = g[i ^ 56];
+    return out;
+}
+
+// A table whose cells are all v except off-board ones: built from a per-square rule.
+template <typename Rule>
+constexpr SquareTable square_rule(Rule rule) {
+    SquareTable t{};
+    for (int sq = 0; sq < BOARD_CELLS; ++sq) t[sq] = rule(sq);
+    return t;
+}
+
+// 1..8 on the board; 9 on the right-hand border column up to h8's row, so that f + 1
+// of an h-file square is a file with no pawns; 0 elsewhere off the board.
+inline constexpr SquareTable file_of = square_rule([](int sq) {
+    if (on_board(sq)) return file_index(sq);
+    return (sq % 10 == 9 && sq >= 29 && sq <= 99) ? 9 : 0;
+});
+inline constexpr SquareTable rank_of = square_rule([](int sq) { return on_board(sq) ? rank_index(sq) : 0; });
+inline constexpr SquareTable dark_square =
+    square_rule([](int sq) { return on_board(sq) && (file_index(sq) + rank_index(sq)) % 2 == 0 ? 1 : 0; });
+static_assert(dark_square[A1] == 1 && dark_square[B1] == 0 && dark_square[H8] == 1 && file_of[39] == 9);
+
+// clang-format off
+inline constexpr SquareTable centre_weight = on_mailbox(Grid{
+    0, 0, 0, 0, 0, 0, 0, 0,   // 8
+    0, 0, 0, 0, 0, 0, 0, 0,   // 7
+    0, 0, 2, 2, 2, 2, 0, 0,   // 6
+    0, 0, 2, 4, 4, 2, 0, 0,   // 5
+    0, 0, 2, 4, 4, 2, 0, 0,   // 4
+    0, 0, 2, 2, 2, 2, 0, 0,   // 3
+    0, 0, 0, 0, 0, 0, 0, 0,   // 2
+    0, 0, 0, 0, 0, 0, 0, 0,   // 1
+});
+
+inline constexpr Grid knight_grid = {
+    -140, -40, -20, -20, -20, -20, -40, -140,   // 8
+     -40, -20,   0,   5,   5,   0, -20,  -40,   // 7
+     -15,   0,   5,  10,  10,   5,   0,  -15,   // 6
+     -15,  -5,  10,  15,  15,  10,  -5,  -15,   // 5
+     -10,  -5,  10,  15,  15,  10,  -5,  -10,   // 4
+     -10,  -5,   5,   5,   5,   5,  -5,  -10,   // 3
+     -20,  -5,  -5,  -5,  -5,  -5,  -5,  -20,   // 2
+     -40, -20, -10, -10, -10, -10, -20,  -40,   // 1
+};
+inline constexpr SquareTable white_knight_table = on_mailbox(knight_grid);
+inline constexpr SquareTable black_knight_table = on_mailbox(flip_ranks(knight_grid));
+
+inline constexpr Grid bishop_grid = {
+    -15, -10, -10, -10, -10, -10, -10, -15,   // 8
+    -10, -10,  -5,  -5,  -5,  -5, -10, -10,   // 7
+    -10,  -5,   5,   0,   0,   5,  -5, -10,   // 6
+    -10,  -2,   0,  10,  10,   0,  -2, -10,   // 5
+    -10,  -2,   0,  10,  10,   0,  -2, -15,   // 4
+    -10,  -5,   5,   0,   0,   5,  -5, -10,   // 3
+     -5,  10,  -5,  -5,  -5,  -5,  10,  -5,   // 2
+    -10, -10, -10, -10, -10, -10, -10, -10,   // 1
+};
+// clang-format on
+inline constexpr SquareTable white_bishop_table = on_mailbox(bishop_grid);
+// Black's table is the mirror but for h5, which keeps -10: the -15 of White's h4 has
+// no black twin.
+inline constexpr SquareTable black_bishop_table = [] {
+    SquareTable t = on_mailbox(flip_ranks(bishop_grid));
+    t[square_of(8, 5)] = -10;
+    return t;
+}();
+
+// Rooks: by file only, the same for both colours.
+inline constexpr std::array<int, 10> rook_file_value = {0, -5, -2, 0, 4, 4, 0, -2, -5, 0};
+inline constexpr SquareTable rook_table = square_rule([](int sq) { return on_board(sq) ? rook_file_value[file_index(sq)] : 0; });
+
+inline constexpr std::array<int, 9> knight_mobility = {-10, -5, 0, 4, 8, 10, 12, 14, 16};
+inline constexpr std::array<int, 16> bishop_mobility = {-10, -5, -2, 0, 2, 4, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26};
+inline constexpr std::array<int, 16> rook_mobility = {-10, -6, -4, 0, 2, 4, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26};
+inline constexpr std::array<int, 32> queen_mobility = {-10, -8, -6, -4, -2, 0, 2, 4, 6, 8, 10, 12, 13, 14, 15, 16,
+                                                       16,  16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
+
+// Closeness to the enemy king, by king-step distance.
+inline constexpr std::array<int, 8> piece_tropism = {0, 5, 15, 10, 5, 0, 0, 0};
+inline constexpr std::array<int, 8> queen_tropism = {0, 0, 20, 20, 15, 5, 0, 0};
+
+inline constexpr std::array<int, 8> knight_offsets = {-21, -19, -12, -8, 8, 12, 19, 21};
+inline constexpr std::array<int, 4> diagonal_steps = {-11, -9, 9, 11};
+inline constexpr std::array<int, 4> straight_steps = {-10, -1, 10, 1};
+inline constexpr std::array<int, 8> queen_steps = {-11, -9, 9, 11, -10, -1, 10, 1};
+
+// Mobility of a slider: every empty cell it passes adds its centre weight and one to
+// the count; the first occupied cell (a piece or the border) ends the ray uncounted.
+template <std::size_t N>
+inline void slide_scan(int sq, const std::array<int, N>& steps, int& weight, int& count) {
+    const int* cells = board.data();
+    for (const int step : steps)
+        for (int t = sq + step; cells[t] == EMPTY; t += step) {
+            weight += centre_weight[t];
+            ++count;
+        }
+}
+
+// Helpers for code written once per colour (C = WHITE or BLACK).
+template <int C>
+constexpr int relative_rank(int rank) { return C == WHITE ? rank : 9 - rank; }
+
+// A bishop walled in on the far corner by enemy pawns; its penalty replaces all its
+// other terms. The first matching rule wins, so the two-pawn rules come first.
+struct TrapRule {
+    int bishop, pawn1, pawn2, penalty;  // pawn2 0: one pawn is enough
+};
+template <int C, std::size_t N>
+int trapped_bishop(int sq, const TrapRule (&rules)[N]) {
+    const int enemy_pawn = -C * PAWN;
+    for (const TrapRule& r : rules)
+        if (r.bishop == sq && board[r.pawn1] == enemy_pawn && (r.pawn2 == 0 || board[r.pawn2] == enemy_pawn))
+            return r.penalty;
+    return 0;
+}

@@ -1,0 +1,310 @@
+#include "eval/eval.h"
+#include "eval/development.h"
+#include "eval/endgames.h"
+#include "eval/eval_state.h"
+#include "eval/pawns.h"
+#include "eval/pieces_eg.h"
+#include "eval/pieces_mg.h"
+#include "position/board.h"
+#include "position/keys.h"
+
+int white_piece_material = 0, black_piece_material = 0;
+std::array<int, PIECE_LIST_SIZE> white_list{}, black_list{};
+int white_list_count = 0, black_list_count = 0;
+std::array<int, PAWN_FILES> white_pawn_rank{}, black_pawn_rank{};
+std::array<PieceCounts, 2> piece_counts{};
+std::array<RememberedSquares, 2> remembered{};
+int white_passer_distance = 8, black_passer_distance = 8;
+int white_unstoppable = 0, black_unstoppable = 0;
+int white_development = 0, black_development = 0;
+long short_evals = 0, full_evals = 0;
+
+namespace {
+
+constexpr int ENDGAME_PIECE_MATERIAL = 1720;  // both sides at or below it: endgame
+constexpr int FULL_PIECE_MATERIAL = 2220;     // a side at or above it still develops
+constexpr int NARROW_MARGIN = 150;            // lazy exit with both sides near full material
+constexpr int WIDE_MARGIN = 320;
+
+constexpr std::array<int, 9> knight_pawn_adjust = {-30, -24, -18, -12, -6, 0, 6, 12, 18};
+constexpr std::array<int, 9> rook_pawn_adjust = {60, 48, 36, 24, 12, 0, -12, -24, -36};
+
+// 530 or more of pieces but not just two knights, or any pawn.
+bool mating_potential(int pawns, int piece_material) {
+    return pawns >= 1 || (piece_material >= 530 && piece_material != 640);
+}
+
+void scan_board() {
+    white_list.fill(0);
+    black_list.fill(0);
+    white_list_count = black_list_count = 0;
+    white_pawn_rank.fill(NO_WHITE_PAWN);
+    black_pawn_rank.fill(NO_BLACK_PAWN);
+    const int* cells = board.data();
+    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+        const int code = cells[s];
+        if (code == EMPTY || code == BORDER) continue;
+        if (code > 0) {
+            white_list[white_list_count++] = s;
+            if (code == PAWN && rank_of[s] < white_pawn_rank[file_of[s]]) white_pawn_rank[file_of[s]] = rank_of[s];
+        } else {
+            black_list[black_list_count++] = s;
+            if (code == -PAWN && rank_of[s] > black_pawn_rank[file_of[s]]) black_pawn_rank[file_of[s]] = rank_of[s];
+        }
+    }
+    ++full_evals;
+    piece_counts = {};
+    remembered = {};
+    remembered[0].bishop_colour = remembered[1].bishop_colour = NO_BISHOP_COLOUR;
+}
+
+void remember_knight(RememberedSquares& m, int s) { (m.first_knight == 0 ? m.first_knight : m.last_knight) = s; }
+
+template <int C>
+int middlegame_pieces() {
+    const auto& list = C == WHITE ? white_list : black_list;
+    const int n = C == WHITE ? white_list_count : black_list_count;
+    PieceCounts& count = piece_counts[side_slot(C)];
+    RememberedSquares& m = remembered[side_slot(C)];
+    int t = 0;
+    for (int i = 0; i < n; ++i) {
+        const int s = list[i];
+        switch (board[s] * C) {
+        case PAWN: t += pawn_mg<C>(s); break;
+        case KNIGHT:
+            ++count.knights;
+            remember_knight(m, s);
+            t += knight_mg<C>(s);
+            break;
+        case BISHOP: ++count.bishops; t += bishop_mg<C>(s); break;
+        case ROOK: ++count.rooks; t += rook_mg<C>(s); break;
+        case QUEEN: ++count.queens; t += queen_mg<C>(s); break;
+        default: t += king_mg<C>(s); break;
+        }
+    }
+    return t;
+}
+
+template <int C>
+int endgame_pieces() {
+    const auto& list = C == WHITE ? white_list : black_list;
+    const int n = C == WHITE ? white_list_count : black_list_count;
+    PieceCounts& count = piece_counts[side_slot(C)];
+    RememberedSquares& m = remembered[side_slot(C)];
+    int t = 0;
+    for (int i = 0; i < n; ++i) {
+        const int s = list[i];
+        switch (board[s] * C) {
+        case PAWN: t += pawn_eg<C>(s); break;
+        case KNIGHT:
+            ++count.knights;
+            remember_knight(m, s);
+            t += knight_eg<C>(s);
+            break;
+        case BISHOP: ++count.bishops; t += bishop_eg<C>(s); break;
+        case ROOK: ++count.rooks; t += rook_eg<C>(s); break;
+        case QUEEN: ++count.queens; t += queen_eg<C>(s); break;
+        default: t += king_eg<C>(s); break;
+        }
+    }
+    return t;
+}
+
+// The first knight and the last further one, where the outpost table gives a value.
+template <int C>
+int knight_outposts() {
+    const RememberedSquares& m = remembered[side_slot(C)];
+    const SquareTable& table = C == WHITE ? white_outpost_table : black_outpost_table;
+    int t = 0;
+    for (const int s : {m.first_knight, m.last_knight})
+        if (s != 0 && table[s] != 0) t += knight_outpost<C>(s);
+    return t;
+}
+
+int pawn_adjust(const PieceCounts& c, int pawns) {
+    return c.knights * knight_pawn_adjust[pawns] + c.rooks * rook_pawn_adjust[pawns];
+}
+
+int piece_pairs(const PieceCounts& c) {
+    int t = 0;
+    if (c.knights >= 2) t -= 10;
+    if (c.rooks >= 2) t -= 16;
+    if (c.bishops >= 2) t += 20;
+    return t;
+}
+
+int minors(const PieceCounts& c) { return c.knights + c.bishops; }
+
+// The side ahead in material likes trading pieces.
+void trading_down(int& w, int& b) {
+    if (white_material - black_material >= 200) w -= 8 * (white_pieces + black_pieces);
+    else if (black_material - white_material >= 200) b -= 8 * (white_pieces + black_pieces);
+}
+
+void middlegame_terms(int& w, int& b) {
+    if (white_piece_material >= FULL_PIECE_MATERIAL || black_piece_material >= FULL_PIECE_MATERIAL) {
+        int wd = 0, bd = 0;
+        development_terms(wd, bd);
+        w += wd;
+        b += bd;
+    } else {
+        white_development = black_development = 0;
+    }
+    w += king_shelter(WHITE);
+    b += king_shelter(BLACK);
+    w += middlegame_pieces<WHITE>();
+    b += middlegame_pieces<BLACK>();
+
+    const PieceCounts& wc = piece_counts[0];
+    const PieceCounts& bc = piece_counts[1];
+    const int d = white_piece_material - black_piece_material;
+    const int minor_lead = minors(wc) - minors(bc);
+    if (d >= 530) w += 160;
+    else if (d <= -530) b += 160;
+    else if (d >= 320) w += 80;
+    else if (d <= -320) b += 80;
+    else if (d >= 200) w += 50;
+    else if (d <= -200) b += 50;
+    else if (minor_lead >= 2) w += 50;
+    else if (minor_lead <= -2) b += 50;
+
+    w += knight_outposts<WHITE>();
+    b += knight_outposts<BLACK>();
+    w += pawn_adjust(wc, white_pawns) + piece_pairs(wc);
+    b += pawn_adjust(bc, black_pawns) + piece_pairs(bc);
+    w += rook_pairs_mg<WHITE>();
+    b += rook_pairs_mg<BLACK>();
+    trading_down(w, b);
+}
+
+bool in_range(int x, int lo, int hi) { return x >= lo && x <= hi; }
+
+// Pawnless endings where the extra material rarely wins.
+bool drawish_pawnless(int wm, int bm) {
+    if (in_range(wm, 530, 860) && in_range(bm, 530, 860)) return true;
+    if ((wm == 660 && bm == 330) || (bm == 660 && wm == 330)) return true;
+    return (wm == 650 && (bm == 320 || bm == 330)) || (bm == 650 && (wm == 320 || wm == 330));
+}
+
+int bishop_pair_eg(const PieceCounts& own, const PieceCounts& enemy) {
+    if (own.bishops < 2) return 0;
+    if (enemy.bishops == 0) return enemy.knights == 0 ? 80 : 60;
+    return 40;
+}
+
+void endgame_terms(int& w, int& b, int& bal, bool pawnless, bool pawn_ending) {
+    w += endgame_pieces<WHITE>();
+    b += endgame_pieces<BLACK>();
+    const PieceCounts& wc = piece_counts[0];
+    const PieceCounts& bc = piece_counts[1];
+
+    if (pawnless && drawish_pawnless(white_material, black_material)) bal /= 4;
+
+    const int d = white_piece_material - black_piece_material;
+    const int minor_lead = minors(wc) - minors(bc);
+    if (d >= 320) w += 50;
+    else if (d <= -320) b += 50;
+    else if (d >= 200) w += 20;
+    else if (d <= -200) b += 20;
+    else if (minor_lead >= 2) w += 30;
+    else if (minor_lead <= -2) b += 30;
+
+    if (wc.queens > 0 && bc.queens == 0) w += 30;
+    if (bc.queens > 0 && wc.queens == 0) b += 30;
+
+    if (white_unstoppable > 0 && white_passer_distance < black_passer_distance) w += 600 - 60 * white_passer_distance;
+    if (black_unstoppable > 0 && black_passer_distance < white_passer_distance) b += 600 - 60 * black_passer_distance;
+
+    if (white_pawns > 3 || black_pawns > 3) {
+        w += knight_outposts<WHITE>();
+        b += knight_outposts<BLACK>();
+    }
+
+    // Opposite-coloured bishops, by the colours the bishop terms recorded (a trapped
+    // bishop records none, which counts as a different colour).
+    if (white_piece_material == 330 && black_piece_material == 330 &&
+        remembered[0].bishop_colour != remembered[1].bishop_colour)
+        bal /= 2;
+
+    w += pawn_adjust(wc, white_pawns);
+    b += pawn_adjust(bc, black_pawns);
+
+    if (pawn_ending) {
+        if (white_pawns > black_pawns) w += 90;
+        else if (black_pawns > white_pawns) b += 90;
+    } else {
+        if (white_pawns == 1) w -= 50;
+        else if (white_pawns == 0) w -= 100;
+        if (black_pawns == 1) b -= 50;
+        else if (black_pawns == 0) b -= 100;
+    }
+
+    w += bishop_pair_eg(wc, bc);
+    b += bishop_pair_eg(bc, wc);
+    trading_down(w, b);
+    w += mating_potential(white_pawns, white_piece_material) ? 100 : -50;
+    b += mating_potential(black_pawns, black_piece_material) ? 100 : -50;
+}
+
+bool outside(int bal, int alpha, int beta, int margin) { return bal < alpha - margin || bal > beta + margin; }
+
+// Material totals a, b of the two sides in either order.
+bool totals_are(int a, int b) {
+    return (white_material == a && black_material == b) || (white_material == b && black_material == a);
+}
+
+}  // namespace
+
+int evaluate(int alpha, int beta) {
+    white_passer_distance = black_passer_distance = 8;
+    white_unstoppable = black_unstoppable = 0;
+    int bal = side == WHITE ? white_material - black_material : black_material - white_material;
+    white_piece_material = white_material - 100 * white_pawns;
+    black_piece_material = black_material - 100 * black_pawns;
+
+    const bool endgame =
+        white_piece_material <= ENDGAME_PIECE_MATERIAL && black_piece_material <= ENDGAME_PIECE_MATERIAL;
+    if (!endgame) {
+        const bool full = white_piece_material >= FULL_PIECE_MATERIAL && black_piece_material >= FULL_PIECE_MATERIAL;
+        if (outside(bal, alpha, beta, full ? NARROW_MARGIN : WIDE_MARGIN)) {
+            ++short_evals;
+            return bal;
+        }
+    } else {
+        if (!mating_potential(white_pawns, white_piece_material) && !mating_potential(black_pawns, black_piece_material))
+            return 0;
+        if (outside(bal, alpha, beta, WIDE_MARGIN)) {
+            ++short_evals;
+            return bal;
+        }
+    }
+
+    if (const EvalCacheEntry& e = eval_cache_slot(hash_key);
+        e.key_lo == key_low(hash_key) && e.key_hi == key_high(hash_key) && e.side == side && e.score != EVAL_CACHE_EMPTY)
+        return e.score;
+
+    bool pawnless = false, pawn_ending = false;
+    if (endgame) {
+        const int abs_bal = bal < 0 ? -bal : bal;
+        if (white_pawns + black_pawns == 0) {
+            if (abs_bal == white_material + black_material) return abs_bal == 650 ? bishop_knight_mate(side) : lone_king_mate(side);
+            if (white_pieces == 1 && black_pieces == 1) return one_piece_each(side);
+            pawnless = true;
+        } else if (white_pieces == 0 && black_pieces == 0) {
+            if ((white_pawns == 1 && black_pawns == 0) || (black_pawns == 1 && white_pawns == 0)) return king_pawn_king(side);
+            pawn_ending = true;
+        }
+        if (totals_are(430, 0)) return bishop_pawn_king(side);
+        if (totals_are(430, 330)) return bishop_pawn_bishop(side);
+        if (totals_are(1030, 100)) return queen_pawn(side);
+    }
+
+    scan_board();
+    int w = 0, b = 0;
+    if (endgame) endgame_terms(w, b, bal, pawnless, pawn_ending);
+    else middlegame_terms(w, b);
+
+    const int score = bal + (side == WHITE ? w - b : b - w);
+    eval_cache_store(score, side);
+    return score;
+}

@@ -1,0 +1,183 @@
+#include "eval/pawns.h"
+
+#include "eval/eval_state.h"
+#include "position/board.h"
+
+namespace {
+
+// What the structure rules found out about one pawn; the passed-pawn rules build on it.
+struct PawnShape {
+    int t;            // term so far
+    bool candidate;   // no enemy pawn ahead on its own file
+    bool isolated;
+    bool duo;
+    bool backward;
+};
+
+template <int C>
+bool has_own_pawn(int file) {
+    return C == WHITE ? white_pawn_rank[file] != NO_WHITE_PAWN : black_pawn_rank[file] != NO_BLACK_PAWN;
+}
+
+// The own rearmost pawn on a file stands ahead of rank r (a file without one counts).
+template <int C>
+bool own_rearmost_ahead(int file, int r) {
+    return C == WHITE ? white_pawn_rank[file] > r : black_pawn_rank[file] < r;
+}
+
+// An enemy pawn on a file stands ahead of rank r.
+template <int C>
+bool enemy_pawn_ahead(int file, int r) {
+    return C == WHITE ? r < black_pawn_rank[file] : r > white_pawn_rank[file];
+}
+
+template <int C>
+bool defended(int s) {  // by an own pawn diagonally behind
+    return board[s - 10 * C + 1] == C * PAWN || board[s - 10 * C - 1] == C * PAWN;
+}
+
+template <int C, bool Endgame>
+PawnShape pawn_shape(int s) {
+    const int f = file_of[s], r = rank_of[s], rel = relative_rank<C>(r);
+    const int own_pawn = C * PAWN;
+    PawnShape p{(C == WHITE ? white_pawn_table : black_pawn_table)[s], false, false, false, false};
+    p.candidate = C == WHITE ? r > black_pawn_rank[f] : r < white_pawn_rank[f];
+    // Only the front pawns of a doubled group pay.
+    if (C == WHITE ? r > white_pawn_rank[f] : r < black_pawn_rank[f]) p.t -= (Endgame ? doubled_eg : doubled_mg)[f];
+
+    if (!has_own_pawn<C>(f - 1) && !has_own_pawn<C>(f + 1)) {
+        p.isolated = true;
+        p.t -= (Endgame ? isolated_eg : isolated_mg)[f];
+    } else if ((!Endgame || rel > 3) && (board[s - 1] == own_pawn || board[s + 1] == own_pawn)) {
+        p.duo = true;
+        p.t += duo_bonus[rel];
+    } else if (own_rearmost_ahead<C>(f - 1, r) && own_rearmost_ahead<C>(f + 1, r)) {
+        p.backward = true;
+        // A pawn that holds up an own pawn diagonally ahead is not blamed, unless it could run.
+        const bool supports = board[s + 10 * C + 1] == own_pawn || board[s + 10 * C - 1] == own_pawn;
+        if (!(supports && !p.candidate)) p.t -= backward_penalty[f];
+    }
+    return p;
+}
+
+template <int C>
+int enemy_piece_count() {
+    const int n = C == WHITE ? black_pieces : white_pieces;
+    return n < PASSER_PIECE_ROWS ? n : PASSER_PIECE_ROWS - 1;  // more than seven pieces use the last row
+}
+
+}  // namespace
+
+template <int C>
+int pawn_mg(int s) {
+    PawnShape p = pawn_shape<C, false>(s);
+    const int rel = relative_rank<C>(rank_of[s]);
+    if (!p.candidate || rel < 4) return p.t;
+
+    const int v = passer_value[enemy_piece_count<C>()][rel];
+    if (p.isolated) p.t -= 8;
+    if (p.backward) p.t -= 8;
+    const int f = file_of[s], r = rank_of[s];
+    const int guards = enemy_pawn_ahead<C>(f - 1, r) + enemy_pawn_ahead<C>(f + 1, r);
+    if (guards == 0) {
+        p.t += v;
+        if (board[s + 10 * C] != EMPTY) p.t -= v / 2;
+        if (p.duo) p.t += v / 2;
+        else if (defended<C>(s)) p.t += v / 4;
+        else if (!p.isolated) p.t += 10;
+    } else if (guards == 1) {
+        if (p.duo) p.t += v / 2;
+        else if (defended<C>(s)) p.t += v / 4;
+    }
+    return p.t;
+}
+
+template <int C>
+int pawn_eg(int s) {
+    PawnShape p = pawn_shape<C, true>(s);
+    if (!p.candidate) return p.t;
+
+    const int f = file_of[s], r = rank_of[s], rel = relative_rank<C>(r);
+    const int v = passer_value[enemy_piece_count<C>()][rel];
+    const int own_pawn = C * PAWN, enemy_pawn = -C * PAWN;
+    if (p.isolated) p.t -= 8;
+    if (p.backward) p.t -= 8;
+
+    if (enemy_pawn_ahead<C>(f - 1, r) || enemy_pawn_ahead<C>(f + 1, r)) {
+        if (rel <= 3 || p.isolated || p.backward) return p.t;
+        // Can the pawn walk past the guards? Every square up the file must have at
+        // least as many own pawns covering it as enemy pawns hitting it. The black walk
+        // ends at rank 3, one square short of the mirror of White's.
+        const int last = C == WHITE ? 7 : 3;
+        for (int q = s + 10 * C; C == WHITE ? rank_of[q] <= last : rank_of[q] >= last; q += 10 * C) {
+            const int defenders = (board[q - 10 * C + 1] == own_pawn) + (board[q - 10 * C - 1] == own_pawn);
+            const int attackers = (board[q + 10 * C + 1] == enemy_pawn) + (board[q + 10 * C - 1] == enemy_pawn);
+            if (attackers > defenders) return p.t;
+        }
+        return p.t + v / 2;
+    }
+
+    // A passed pawn.
+    p.t += v;
+    if (p.duo) p.t += 2 * (v / 3);
+    if (defended<C>(s)) p.t += 6 * rel;
+    else if (!p.isolated) p.t += 10;
+
+    const int front = s + 10 * C;
+    const int own_king = C == WHITE ? white_king : black_king, enemy_king = C == WHITE ? black_king : white_king;
+    const int enemy_piece_material = C == WHITE ? black_piece_material : white_piece_material;
+    if (rel > 3 && enemy_piece_material <= 530)
+        p.t += 8 * rel * (distance[enemy_king][front] - distance[own_king][front]);
+
+    const int enemy_pieces = C == WHITE ? black_pieces : white_pieces;
+    if (enemy_pieces > 0) {
+        const int blocker = board[front];
+        if (blocker != EMPTY) {
+            const bool firm = blocker == -C * BISHOP || (blocker == -C * KNIGHT && f != 1 && f != 8);
+            p.t -= firm ? v / 2 : v / 3;
+        }
+        if (rel > 3) {
+            // The white walk stops at rank 2, the black one goes on to rank 8.
+            const int last = C == WHITE ? 2 : 8;
+            for (int q = s - 10 * C; rank_of[q] != 0 && (C == WHITE ? rank_of[q] >= last : rank_of[q] <= last); q -= 10 * C) {
+                if (board[q] == C * ROOK) {
+                    p.t += 50;
+                    break;
+                }
+                if (board[q] == -C * ROOK) {
+                    p.t -= 50;
+                    break;
+                }
+            }
+        }
+        return p.t;
+    }
+
+    // Only kings and pawns against it: race the pawn against the enemy king.
+    const int promotion = square_of(f, C == WHITE ? 8 : 1);
+    int moves = C == WHITE ? 8 - r : r - 1;
+    if (side != C) ++moves;
+    if (rel == 2 && board[front] == EMPTY && board[front + 10 * C] == EMPTY) --moves;
+    for (int q = front; q != promotion + 10 * C; q += 10 * C)
+        if (board[q] != EMPTY) ++moves;
+
+    if (distance[enemy_king][promotion] > moves) {
+        int& best = C == WHITE ? white_passer_distance : black_passer_distance;
+        if (moves < best) best = moves;
+        ++(C == WHITE ? white_unstoppable : black_unstoppable);
+        return p.t;
+    }
+    const bool escorted = distance[own_king][promotion] <= 1 && distance[own_king][s] <= 1;
+    const bool rook_pawn = f == 1 || f == 8;
+    if (escorted && !(rook_pawn && file_of[own_king] == f)) return p.t + 500;
+    const auto empty_file = [](int file) {
+        return white_pawn_rank[file] == NO_WHITE_PAWN && black_pawn_rank[file] == NO_BLACK_PAWN;
+    };
+    if ((f <= 2 && empty_file(f + 1)) || (f >= 7 && empty_file(f - 1))) p.t += 8 * rel;
+    return p.t;
+}
+
+template int pawn_mg<WHITE>(int);
+template int pawn_mg<BLACK>(int);
+template int pawn_eg<WHITE>(int);
+template int pawn_eg<BLACK>(int);

@@ -1,0 +1,48 @@
+// Pawn terms of both phases: square table, doubled, isolated, backward and side-by-side
+// pawns, and the passed-pawn evaluation. The endgame term also fills the
+// unstoppable-passer summary.
+#pragma once
+
+#include <array>
+
+#include "eval/eval_tables.h"
+
+// clang-format off
+inline constexpr Grid pawn_grid = {
+     0,  0,  0,  0,  0,  0,  0,  0,   // 8
+     4,  4, 12, 16, 16, 12,  4,  4,   // 7
+     4,  4, 12, 16, 16, 12,  4,  4,   // 6
+     2,  2, 12, 16, 16, 12,  2,  2,   // 5
+     0,  0,  0, 25, 25,  0,  0,  0,   // 4
+    -2, -2, -2, 10, 10, -2, -2, -2,   // 3
+     5,  5,  5,-20,-20,  5,  5,  5,   // 2
+     0,  0,  0,  0,  0,  0,  0,  0,   // 1
+};
+// clang-format on
+inline constexpr SquareTable white_pawn_table = on_mailbox(pawn_grid);
+inline constexpr SquareTable black_pawn_table = on_mailbox(flip_ranks(pawn_grid));
+
+// By file 0..9 (files 0 and 9 never hold pawns).
+inline constexpr std::array<int, 10> doubled_mg = {0, 8, 8, 8, 10, 10, 8, 8, 8, 0};
+inline constexpr std::array<int, 10> isolated_mg = {0, 6, 8, 8, 10, 10, 8, 8, 6, 0};
+inline constexpr std::array<int, 10> backward_penalty = {0, 4, 8, 8, 10, 10, 8, 8, 4, 0};
+inline constexpr std::array<int, 10> doubled_eg = {0, 16, 16, 16, 20, 20, 16, 16, 16, 0};
+inline constexpr std::array<int, 10> isolated_eg = {0, 12, 16, 16, 20, 20, 16, 16, 12, 0};
+
+inline constexpr std::array<int, 8> duo_bonus = {0, 0, 0, 0, 4, 6, 8, 10};  // by relative rank 1..7
+
+// By the enemy's number of pieces (knights to queens) and the pawn's relative rank.
+inline constexpr int PASSER_PIECE_ROWS = 8;
+inline constexpr std::array<std::array<int, 8>, PASSER_PIECE_ROWS> passer_value = {{
+    {0, 0, 0, 10, 100, 150, 200, 260},
+    {0, 0, 0, 10, 100, 150, 200, 250},
+    {0, 0, 0, 10, 80, 100, 150, 240},
+    {0, 0, 0, 10, 80, 100, 150, 200},
+    {0, 0, 0, 0, 60, 80, 130, 200},
+    {0, 0, 0, 0, 40, 60, 100, 140},
+    {0, 0, 0, 0, 40, 60, 100, 140},
+    {0, 0, 0, 0, 40, 60, 100, 140},
+}};
+
+template <int C> int pawn_mg(int sq);
+template <int C> int pawn_eg(int sq);
