@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "interface/cli_info.h"
 #include "interface/console.h"
 #include "interface/tools.h"
 #include "position/game.h"
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
         print_side_banner();
         console_loop();
     }
+    if (std::strcmp(argv[1], "--help") == 0) return run_help_tool();
+    if (std::strcmp(argv[1], "--version") == 0) return run_version_tool();
     if (std::strcmp(argv[1], "perft") == 0) return run_perft_tool(argc, argv);
     if (std::strcmp(argv[1], "eval") == 0) return run_eval_tool(argc, argv);
     if (std::strcmp(argv[1], "bench") == 0) return run_bench_tool(argc, argv);
