@@ -1,0 +1,216 @@
+// Dialogues with the xboard loop over pipes, one line at a time; "ping" serves as the
+// barrier that shows a command printed nothing.
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+
+#include "support/engine_process.h"
+
+namespace {
+
+const std::string FEATURES =
+    "feature name=0 myname=\"Tolvera II 1.05\"\n"
+    "feature setboard=1 playother=1 colors=0 reuse=0\n"
+    "feature analyze=0 ping=1 draw=0 variants=0\n"
+    "feature sigint=0 sigterm=0 ics=0 done=1\n";
+const std::regex MOVE_LINE("move [a-h][1-8][a-h][1-8][qrbn]?  \n");
+
+class Xboard {
+public:
+    Xboard() {
+        engine.send("xboard");
+        start = engine.read_until("Su jugada: \n");
+    }
+    // Sends line, then a ping, and returns all that came before the pong.
+    std::string say(const std::string& line) {
+        engine.send(line);
+        return barrier();
+    }
+    std::string barrier() {
+        const std::string pong = "pong " + std::to_string(++pings) + "\n";
+        engine.send("ping " + std::to_string(pings));
+        std::string out = engine.read_until(pong, 30000);
+        if (engine.found()) out.resize(out.size() - pong.size());
+        else out += "<no pong>";
+        return out;
+    }
+    // Sends a line that makes the engine move and returns the output up to its move line.
+    std::string until_move(const std::string& line) {
+        engine.send(line);
+        return engine.read_until("  \n", 30000);
+    }
+    EngineProcess engine;
+    std::string start;
+    int pings = 100;
+};
+
+TEST(Xboard, HandoverEndsThePromptLineAndProtoverOffersTheFeatures) {
+    Xboard x;
+    EXPECT_EQ(x.start, " BLANCAS JUEGAN \n\nSu jugada: \n");
+    EXPECT_EQ(x.say("protover 2"), FEATURES);
+    EXPECT_EQ(x.say("accepted setboard"), "");
+    EXPECT_EQ(x.say("rejected colors"), "");
+}
+
+TEST(Xboard, PingKeepsItsLastNumber) {
+    Xboard x;
+    x.engine.send("ping");
+    EXPECT_EQ(x.engine.read_until("\n"), "pong 0\n");
+    x.engine.send("ping 12");
+    EXPECT_EQ(x.engine.read_until("\n"), "pong 12\n");
+    x.engine.send("ping x");
+    EXPECT_EQ(x.engine.read_until("\n"), "pong 12\n");
+}
+
+TEST(Xboard, SilentCommandsAndSkippedLines) {
+    Xboard x;
+    for (const char* line : {"xboard", "new", "force", "white", "black", "playother", "easy", "hard",
+                             "post", "nopost", ".", "pause", "resume", "draw", "rating 2000 1800", "?",
+                             "analyze", "level 40 5 0", "st 10", "sd 4", "otim 100", "time 100", "undo",
+                             "remove", "", "   ", "accepted ping"})
+        EXPECT_EQ(x.say(line), "") << '"' << line << '"';
+}
+
+TEST(Xboard, UnknownWordsAndRefusedMovesAreEchoedUpperCased) {
+    Xboard x;
+    EXPECT_EQ(x.say("result 1-0 {White mates}"), "Error (unknown command): RESULT\n");
+    EXPECT_EQ(x.say("computer"), "Error (unknown command): COMPUTER\n");
+    EXPECT_EQ(x.say("name Somebody"), "Error (unknown command): NAME\n");
+    EXPECT_EQ(x.say("force"), "");
+    EXPECT_EQ(x.say("e2e5"), "Error (unknown command): E2E5\n");
+    EXPECT_EQ(x.say("PROTOVER 2"), "Error (unknown command): PROTOVER\n") << "words are case-sensitive";
+    EXPECT_EQ(x.say("e2e4"), "");
+    EXPECT_EQ(x.say("e1e2"), "Error (unknown command): E1E2\n") << "black to move";
+}
+
+TEST(Xboard, LongLinesArriveInPiecesOf255) {
+    Xboard x;
+    // The tail after the first 255 characters is a line of its own: here a ping.
+    x.engine.send(std::string(255, 'x') + "ping 7");
+    EXPECT_EQ(x.engine.read_until("pong 7\n"), "Error (unknown command): " + std::string(255, 'X') + "\npong 7\n");
+}
+
+TEST(Xboard, SetboardLegalAndIllegal) {
+    Xboard x;
+    EXPECT_EQ(x.say("force"), "");
+    EXPECT_EQ(x.say("setboard 7k/4P3/8/8/8/8/8/K7 w - - 0 1"), "");
+    EXPECT_EQ(x.say("e7e8n"), "") << "a knight under the protocol's letters";
+    EXPECT_EQ(x.say("h8h7"), "");
+    EXPECT_EQ(x.say("e8f6"), "") << "only a knight jumps from e8 to f6";
+
+    EXPECT_EQ(x.say("setboard 7k/4P3/8/8/8/8/8/K7 w - - 0 1"), "");
+    EXPECT_EQ(x.say("e7e8q"), "");
+    EXPECT_EQ(x.say("h8h7"), "");
+    EXPECT_EQ(x.say("e8f6"), "Error (unknown command): E8F6\n");
+
+    EXPECT_EQ(x.say("setboard 8/8/8/8/8/8/8/8 w - -"), "tellusererror Illegal position\n");
+    EXPECT_EQ(x.say("e2e4"), "") << "the illegal record left the start position";
+}
+
+TEST(Xboard, UndoRemoveAndTheSideToMove) {
+    Xboard x;
+    EXPECT_EQ(x.say("force"), "");
+    EXPECT_EQ(x.say("e2e4"), "");
+    EXPECT_EQ(x.say("undo"), "");
+    EXPECT_EQ(x.say("e2e4"), "") << "taken back, so it can be made again";
+    EXPECT_EQ(x.say("e7e5"), "");
+    EXPECT_EQ(x.say("remove"), "");
+    EXPECT_EQ(x.say("e2e4"), "") << "both half-moves taken back";
+    EXPECT_EQ(x.say("undo"), "");
+    EXPECT_EQ(x.say("undo"), "") << "nothing left to take back";
+    EXPECT_EQ(x.say("black"), "");
+    EXPECT_EQ(x.say("e7e5"), "") << "black to move in the start position";
+    EXPECT_EQ(x.say("black"), "");
+    EXPECT_EQ(x.say("e2e4"), "Error (unknown command): E2E4\n") << "black stays black";
+    EXPECT_EQ(x.say("white"), "");
+    EXPECT_EQ(x.say("e2e4"), "");
+}
+
+TEST(Xboard, EditUnderTheProtocol) {
+    Xboard x;
+    EXPECT_EQ(x.say("force"), "");
+    x.engine.send("edit");
+    x.engine.send("#");
+    x.engine.send("Ke1");
+    x.engine.send("Rh1");
+    x.engine.send("xa4");
+    x.engine.send("c");
+    x.engine.send("Ke8");
+    EXPECT_EQ(x.say("."), "") << "the empty rest of the last line is skipped";
+    EXPECT_EQ(x.say("e1g1"), "Error (unknown command): E1G1\n") << "no castling after an edit";
+    EXPECT_EQ(x.say("h1h7"), "") << "white moves first, the rook stands on h1";
+
+    x.engine.send("edit");
+    x.engine.send("# Ke1 .");  // no black king
+    EXPECT_EQ(x.barrier(), "ERROR, POSICION ILEGAL \n");
+    EXPECT_EQ(x.say("e2e4"), "") << "the start position";
+}
+
+TEST(Xboard, ForcedMovesThenGoAtAFixedDepth) {
+    Xboard x;
+    EXPECT_EQ(x.say("new"), "");
+    EXPECT_EQ(x.say("force"), "");
+    EXPECT_EQ(x.say("e2e4"), "");
+    EXPECT_EQ(x.say("e7e5"), "");
+    EXPECT_EQ(x.say("sd 3"), "");
+    const std::string move = x.until_move("go");
+    EXPECT_TRUE(std::regex_match(move, MOVE_LINE)) << move;  // no thinking lines below depth 5
+    // The engine plays the side to move: white, so a white move is now refused.
+    EXPECT_EQ(x.say("d2d4").substr(0, 25), "Error (unknown command): ");
+
+    // The same dialogue in a fresh process gives the same move.
+    Xboard again;
+    for (const char* line : {"new", "force", "e2e4", "e7e5", "sd 3"}) again.say(line);
+    EXPECT_EQ(again.until_move("go"), move);
+}
+
+TEST(Xboard, AnsweredMoveWithThinkingLines) {
+    Xboard x;
+    EXPECT_EQ(x.say("new"), "");
+    EXPECT_EQ(x.say("sd 5"), "");
+    const std::string out = x.until_move("e2e4");
+    const std::regex thinking(R"((5 -?\d+ \d+ \d+    ([a-h][1-8]-[a-h][1-8] )+\n)+move [a-h][1-8][a-h][1-8]  \n)");
+    EXPECT_TRUE(std::regex_match(out, thinking)) << out;
+    EXPECT_EQ(x.say("force"), "");
+    EXPECT_EQ(x.say("e7e5").substr(0, 25), "Error (unknown command): ") << "black has moved";
+}
+
+TEST(Xboard, PingDuringThinkingIsAnsweredAfterTheMove) {
+    Xboard x;
+    EXPECT_EQ(x.say("new"), "");
+    x.engine.send("go");  // the default 40 s budget: only the ping ends the search early
+    x.engine.send("ping 5");
+    const std::string out = x.engine.read_until("pong 5\n", 20000);
+    ASSERT_TRUE(x.engine.found()) << out;
+    const std::size_t move_at = out.find("move ");
+    ASSERT_NE(move_at, std::string::npos) << out;
+    EXPECT_TRUE(std::regex_search(out.substr(move_at), std::regex("^move [a-h][1-8][a-h][1-8]  \npong 5\n$")));
+}
+
+TEST(Xboard, HardThinksOnTheOpponentsTimeWithoutASecondMove) {
+    Xboard x;
+    for (const char* line : {"new", "hard", "sd 4"}) EXPECT_EQ(x.say(line), "");
+    const std::string move = x.until_move("e2e4");
+    EXPECT_TRUE(std::regex_match(move, MOVE_LINE)) << move;
+    const std::string ponder = x.barrier();
+    EXPECT_TRUE(std::regex_match(ponder, std::regex("Mi jugada: move [a-h][1-8][a-h][1-8]  \n {27}\n ")))
+        << ponder;
+    EXPECT_EQ(x.say("easy"), "");
+}
+
+TEST(Xboard, QuitAndEndOfInput) {
+    {
+        Xboard x;
+        x.engine.send("quit");
+        EXPECT_EQ(x.engine.wait_exit(), 1);
+        EXPECT_EQ(x.engine.read_to_end(), "");
+    }
+    {
+        Xboard x;
+        x.engine.close_stdin();
+        EXPECT_EQ(x.engine.read_to_end(), "Su jugada: ") << "back to the console, then its end of input";
+        EXPECT_EQ(x.engine.wait_exit(), 1);
+    }
+}
+
+}  // namespace
