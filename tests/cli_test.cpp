@@ -27,11 +27,11 @@ TEST(Cli, ToolNamesReachTheirTools) {
     EXPECT_NE(out.find("400"), std::string::npos) << out;  // the start position's count at depth 2
     EXPECT_EQ(out.find("Su jugada: "), std::string::npos) << "no console";
 
-    EngineProcess eval({"eval"});
+    EngineProcess eval({"eval", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"});
     eval.close_stdin();
     const std::string eval_out = eval.read_to_end();
     EXPECT_EQ(eval.wait_exit(), 0);
-    EXPECT_FALSE(eval_out.empty());
+    EXPECT_EQ(eval_out.rfind("Evaluacion: ", 0), 0u) << eval_out;
     EXPECT_EQ(eval_out.find("Su jugada: "), std::string::npos) << "no console";
 }
 
