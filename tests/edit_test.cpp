@@ -63,15 +63,16 @@ TEST(Edit, ClearedBoardTakesPiecesOfTheCurrentColour) {
 }
 
 TEST(Edit, WithoutClearingTheOldPiecesStayAndTheCountersGrow) {
-    setup(START);
+    setup("4k3/8/8/8/8/8/4P3/4K3 w - -");
     edit_with("Pe3 c nd6 .");  // several tokens share a line
     EXPECT_EQ(board[square_of(5, 2)], PAWN) << "old pawn kept";
     EXPECT_EQ(board[square_of(5, 3)], PAWN);
     EXPECT_EQ(board[square_of(4, 6)], -KNIGHT);
-    EXPECT_EQ(white_pawns, 9);
-    EXPECT_EQ(white_material, 4190 + 100);
-    EXPECT_EQ(black_pieces, 8);
-    EXPECT_EQ(black_material, 4190 + 320);
+    EXPECT_EQ(board[E8], -KING);
+    EXPECT_EQ(white_pawns, 2);
+    EXPECT_EQ(white_material, 200);
+    EXPECT_EQ(black_pieces, 1);
+    EXPECT_EQ(black_material, 320);
     expect_edited_state();
 }
 
@@ -117,6 +118,17 @@ TEST(Edit, MissingKingGivesTheStartPositionWithoutCastling) {
     expect_edited_state();
     EXPECT_EQ(white_material, 4190);
     EXPECT_EQ(position_inconsistency(), "");
+}
+
+TEST(Edit, MoreMenThanAnArmyIsRefusedToo) {
+    setup(START);
+    edit_with("Pa3 .");  // seventeen white men on the start position
+    EXPECT_EQ(board, start_board);
+    EXPECT_EQ(white_material, 4190);
+    expect_edited_state();
+    setup(START);
+    edit_with("Pa2 .");  // over the pawn already there: still sixteen men
+    EXPECT_EQ(white_pawns, 9) << "accepted, and the counters only grow";
 }
 
 TEST(Edit, ResetsEnPassantAndTheFiftyMoveCount) {

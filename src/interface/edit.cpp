@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "eval/eval_state.h"
 #include "interface/settings.h"
 #include "position/board.h"
 #include "position/game.h"
@@ -65,6 +66,18 @@ void place(int kind, int colour, int sq) {
     }
 }
 
+// The evaluation lists every man of a side in a list of fixed length; a side with
+// more men than an army cannot be evaluated, so such a board is refused as a board
+// without its kings is.
+bool too_many_men() {
+    int white = 0, black = 0;
+    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
+        if (!on_board(sq) || board[sq] == EMPTY) continue;
+        ++(board[sq] > 0 ? white : black);
+    }
+    return white > PIECE_LIST_SIZE - 1 || black > PIECE_LIST_SIZE - 1;
+}
+
 }  // namespace
 
 void edit_position() {
@@ -85,7 +98,7 @@ void edit_position() {
     }
 
     white_castled = black_castled = 1;
-    if (board[white_king] == EMPTY || board[black_king] == EMPTY) {
+    if (board[white_king] == EMPTY || board[black_king] == EMPTY || too_many_men()) {
         std::fputs("ERROR, POSICION ILEGAL \n", stdout);
         init_game();
     }
