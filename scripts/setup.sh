@@ -2,6 +2,7 @@
 # Installs what the build and the tests need on a fresh Debian machine.
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev xboard xvfb xauth fairymax)
+packages+=(man-db dpkg-dev)  # the install and package tests: man -l, dpkg-shlibdeps
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
