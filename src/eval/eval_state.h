@@ -43,3 +43,7 @@ extern int white_unstoppable, black_unstoppable;          // number of unstoppab
 // Written by the development terms (0 when they are not computed), read by the
 // middlegame rook and queen terms.
 extern int white_development, black_development;
+
+// The parts of the last full evaluation: the side-relative material balance after any
+// scaling, and the two positional accumulators. Written by the driver, read by tests.
+extern int last_balance, last_white_terms, last_black_terms;

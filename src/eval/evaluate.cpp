@@ -18,6 +18,7 @@ int white_passer_distance = 8, black_passer_distance = 8;
 int white_unstoppable = 0, black_unstoppable = 0;
 int white_development = 0, black_development = 0;
 long short_evals = 0, full_evals = 0;
+int last_balance = 0, last_white_terms = 0, last_black_terms = 0;
 
 namespace {
 
@@ -304,6 +305,9 @@ int evaluate(int alpha, int beta) {
     if (endgame) endgame_terms(w, b, bal, pawnless, pawn_ending);
     else middlegame_terms(w, b);
 
+    last_balance = bal;
+    last_white_terms = w;
+    last_black_terms = b;
     const int score = bal + (side == WHITE ? w - b : b - w);
     eval_cache_store(score, side);
     return score;
