@@ -24,8 +24,8 @@ install(FILES ${TOLVERA_DOC_DIR}/tolvera.6 DESTINATION share/man/man6)
 # honours DESTDIR and records the file in install_manifest.txt; the link is added
 # to the manifest by hand.
 install(CODE "
-  set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
-  string(REGEX REPLACE \"/+$\" \"\" prefix \"\${prefix}\")
+  # A relative --prefix is taken from where cmake --install runs, as file(INSTALL) does.
+  get_filename_component(prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
   if(prefix STREQUAL \"/usr\")
     set(TOLVERA_ENG_COMMAND tolvera)
   else()
