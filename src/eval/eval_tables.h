@@ -92,6 +92,7 @@ inline constexpr std::array<int, 16> bishop_mobility = {-10, -5, -2, 0, 2, 4, 8,
 inline constexpr std::array<int, 16> rook_mobility = {-10, -6, -4, 0, 2, 4, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26};
 inline constexpr std::array<int, 32> queen_mobility = {-10, -8, -6, -4, -2, 0, 2, 4, 6, 8, 10, 12, 13, 14, 15, 16,
                                                        16,  16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
+static_assert(queen_mobility[14] == 15 && queen_mobility[15] == 16 && queen_mobility[31] == 16);
 
 // Closeness to the enemy king, by king-step distance.
 inline constexpr std::array<int, 8> piece_tropism = {0, 5, 15, 10, 5, 0, 0, 0};
