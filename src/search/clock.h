@@ -7,9 +7,20 @@
 extern std::int64_t search_start;
 extern std::int64_t deadline;
 
+// now_ms reads the time through this pointer: wall_clock_ms, unless a test injects
+// a clock of its own to drive the time rules without waiting.
+extern std::int64_t (*clock_source)();
+std::int64_t wall_clock_ms();  // gettimeofday: seconds * 1000 + microseconds / 1000
+
+// 1 (the default): waiting input stops a search. The bench tool clears it, so that
+// input arriving on its standard input cannot change its node counts.
+extern int input_polling;
+
 std::int64_t now_ms();  // wall clock: seconds * 1000 + microseconds / 1000
 int input_ready();      // xboard: descriptor 0 readable now
 int key_pressed();      // console: a character waiting; it is pushed back for the next line
 
 // Run every 8192 counted nodes; sets abort_search on a spent budget or waiting input.
 void stop_test();
+// The same test, telling whether it fired this time.
+bool stop_test_fired();

@@ -1,0 +1,129 @@
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "interface/settings.h"
+#include "interface/test_positions.h"
+#include "interface/tools.h"
+#include "position/board.h"
+#include "position/fen.h"
+#include "position/game.h"
+#include "search/clock.h"
+#include "search/ordering.h"
+#include "search/output.h"
+#include "search/search.h"
+#include "search/think.h"
+
+namespace {
+
+// Deep enough that late-move pruning and reductions, null-move verification and
+// internal deepening all take part, short enough to finish in seconds.
+constexpr int DEFAULT_BENCH_DEPTH = 9;
+constexpr int MAX_BENCH_DEPTH = FULL_WIDTH_PLY_LIMIT;
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// think's own lines go to /dev/null so that the bench prints only its summary.
+class SilencedStdout {
+public:
+    SilencedStdout() {
+        std::fflush(stdout);
+        saved_ = dup(STDOUT_FILENO);
+        const int null_fd = open("/dev/null", O_WRONLY);
+        if (null_fd >= 0) {
+            dup2(null_fd, STDOUT_FILENO);
+            close(null_fd);
+        }
+    }
+    ~SilencedStdout() {
+        std::fflush(stdout);
+        if (saved_ >= 0) {
+            dup2(saved_, STDOUT_FILENO);
+            close(saved_);
+        }
+    }
+    SilencedStdout(const SilencedStdout&) = delete;
+    SilencedStdout& operator=(const SilencedStdout&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+struct BenchResult {
+    char move[6];
+    long long nodes;
+};
+
+BenchResult bench_position(const char* fen, int depth) {
+    setup_fen(fen);
+    depth_limit = depth;  // after the setup, which restores the default limit
+    time_limit = DEPTH_ONLY_TIME_LIMIT;
+    // The root line and the hash move outlive a search; starting every position from
+    // the same empty ones makes its count independent of what ran before it.
+    for (auto& row : pv) row.fill({0, 0});
+    hash_move = {0, 0};
+    pondering = 0;
+
+    const int before = game_ply;
+    {
+        SilencedStdout quiet;
+        think();
+    }
+    BenchResult r{"none", static_cast<long long>(nodes) + qnodes};
+    if (game_ply > before) {
+        const HistoryEntry& e = game_history[game_ply - 1];
+        char from[3], to[3];
+        std::snprintf(r.move, sizeof r.move, "%s%s", square_name(e.from, from), square_name(e.to, to));
+        if (e.promotion != 0) {
+            r.move[4] = piece_letters[e.promotion];
+            r.move[5] = '\0';
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+int run_bench_tool(int argc, char** argv) {
+    long depth = DEFAULT_BENCH_DEPTH;
+    if (argc >= 3) {
+        char* end = nullptr;
+        depth = std::strtol(argv[2], &end, 10);
+        if (end == argv[2] || *end != '\0' || depth < 1 || depth > MAX_BENCH_DEPTH) {
+            std::fprintf(stderr, "usage: tolvera bench [DEPTH]  (DEPTH 1 to %d, default %d)\n", MAX_BENCH_DEPTH,
+                         DEFAULT_BENCH_DEPTH);
+            return 2;
+        }
+    }
+
+    // The keys are drawn anew by every init_game, and the table slots follow the keys;
+    // drawing them once per process gives a second bench the same counts as the first.
+    static bool initialised = false;
+    if (!initialised) {
+        init_game();
+        initialised = true;
+    }
+    const int saved_xboard = xboard_mode;
+    const int saved_polling = input_polling;
+    xboard_mode = 1;    // the compact protocol output, thrown away above
+    input_polling = 0;  // only the depth ends a bench search
+
+    const std::int64_t start = wall_clock_ms();
+    long long total = 0;
+    for (int i = 0; i <= TEST_POSITION_COUNT; ++i) {
+        const char* fen = i == 0 ? START_FEN : test_positions[i - 1].fen;
+        const BenchResult r = bench_position(fen, static_cast<int>(depth));
+        total += r.nodes;
+        std::printf("Position %2d: %-5s %12lld nodes\n", i, r.move, r.nodes);
+    }
+    const std::int64_t elapsed = wall_clock_ms() - start;
+
+    xboard_mode = saved_xboard;
+    input_polling = saved_polling;
+    std::printf("Total time (ms) : %lld\n", static_cast<long long>(elapsed));
+    std::printf("Nodes searched  : %lld\n", total);
+    std::printf("Nodes/second    : %lld\n", total * 1000 / (elapsed > 0 ? elapsed : 1));
+    std::fflush(stdout);
+    return 0;
+}

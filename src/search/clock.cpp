@@ -1,0 +1,72 @@
+#include "search/clock.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/select.h>
+#include <sys/time.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "interface/settings.h"
+#include "search/search.h"
+#include "search/think.h"
+
+std::int64_t search_start;
+std::int64_t deadline;
+std::int64_t (*clock_source)() = wall_clock_ms;
+int input_polling = 1;
+
+std::int64_t wall_clock_ms() {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    // 64-bit milliseconds: the count does not wrap, so comparing it with the deadline
+    // stays exact however long the process runs.
+    return static_cast<std::int64_t>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
+}
+
+std::int64_t now_ms() { return clock_source(); }
+
+int input_ready() {
+    fd_set read_set;
+    FD_ZERO(&read_set);
+    FD_SET(STDIN_FILENO, &read_set);
+    timeval zero{};
+    return select(STDIN_FILENO + 1, &read_set, nullptr, nullptr, &zero) > 0 ? 1 : 0;
+}
+
+int key_pressed() {
+    // A terminal delivers a key only at the end of a line in canonical mode, so the
+    // poll turns that and the echo off for one non-blocking read. When standard
+    // input is no terminal the terminal calls fail harmlessly and the read still
+    // tells whether data is waiting.
+    termios saved{};
+    const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios raw = saved;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    const int flags = fcntl(STDIN_FILENO, F_GETFL);
+    fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK);
+    const int c = std::getchar();
+    if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    fcntl(STDIN_FILENO, F_SETFL, flags);
+    if (c == EOF) {
+        // Nothing waiting (or the end of input): the failed read must not leave its
+        // mark on the stream that the console reads next.
+        std::clearerr(stdin);
+        return 0;
+    }
+    // The key begins the next command line the console reads.
+    std::ungetc(c, stdin);
+    return 1;
+}
+
+bool stop_test_fired() {
+    bool fire = !pondering && now_ms() >= deadline;
+    if (!fire && input_polling) fire = (xboard_mode ? input_ready() : key_pressed()) != 0;
+    if (fire) abort_search = 1;
+    return fire;
+}
+
+void stop_test() { stop_test_fired(); }

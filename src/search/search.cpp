@@ -1,0 +1,309 @@
+#include "search/search.h"
+
+#include <array>
+#include <cstdint>
+
+#include "eval/eval.h"
+#include "interface/settings.h"
+#include "position/attack.h"
+#include "position/board.h"
+#include "position/keys.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "search/clock.h"
+#include "search/ordering.h"
+#include "search/tt.h"
+
+int nodes, qnodes, null_tries, null_cutoffs;
+int abort_search;
+int iteration_depth;
+int first_root_move;
+
+namespace {
+
+constexpr int STOP_TEST_MASK = 8192 - 1;  // poll the clock and input every 8192 counted nodes
+
+// Late-move pruning: at remaining depth d (1..14) a quiet move from the (d + 4)th on
+// may be skipped. Depth 0 only reaches the move loop in check, where nothing prunes.
+constexpr int PRUNE_DEPTHS = 15;
+constexpr std::array<int, PRUNE_DEPTHS> prune_move_count = {50, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+
+// A knight and a bishop count as equal here, so NxB answered by BxN is a recapture.
+constexpr std::array<int, 7> recapture_value = {0, 0, 300, 300, 500, 900, 0};
+
+constexpr int NULL_MOVE_MIN_VERIFY_DEPTH = 6;   // from here a null-move cut must be confirmed
+constexpr int QUIESCE_MARGIN = 150;
+constexpr int IID_MARGIN = 330;
+
+int own_king() { return side == WHITE ? white_king : black_king; }
+
+// Row p of the principal-variation table becomes m followed by the child's line,
+// up to and including the child's end marker, never past the row's end.
+inline void update_line(int p, const Move& m) {
+    auto& row = pv[p];
+    const auto& child = pv[p + 1];
+    row[p] = {m.from, m.to};
+    for (int j = p + 1; j < PLY_CAPACITY; ++j) {
+        row[j] = child[j];
+        if (child[j].from == 0) break;
+    }
+}
+
+// The first repetition already counts: any earlier position since the last capture
+// or pawn move with the same key makes the node a draw. Below a null move fifty can
+// exceed the entries on the history, so the scan stops at entry 0.
+inline bool repeats_position() {
+    int first = game_ply - fifty;
+    if (first < 0) first = 0;
+    const std::uint32_t lo = key_low(hash_key), hi = key_high(hash_key);
+    for (int i = game_ply - 1; i >= first; --i)
+        if (game_history[i].key_low == lo && game_history[i].key_high == hi) return true;
+    return false;
+}
+
+// The move just made retakes on the square where the previous move captured a piece
+// of the same recapture value (pawns never count).
+inline bool is_recapture() {
+    if (game_ply < 2) return false;
+    const HistoryEntry& last = game_history[game_ply - 1];
+    const HistoryEntry& before = game_history[game_ply - 2];
+    return last.captured >= KNIGHT && before.captured >= KNIGHT && last.to == before.to &&
+           recapture_value[last.captured] == recapture_value[before.captured];
+}
+
+}  // namespace
+
+int quiesce(int alpha, int beta) {
+    if ((++qnodes & STOP_TEST_MASK) == 0 && stop_test_fired()) return beta;
+
+    const int stand_pat = evaluate(alpha, beta);
+    if (stand_pat >= beta) return stand_pat;
+    if (stand_pat >= alpha) alpha = stand_pat;
+    pv[ply][ply].from = 0;
+    // The last row of the per-ply tables has no child row: a line this long stands pat.
+    if (ply >= PLY_CAPACITY - 1) return stand_pat;
+
+    gen_captures();
+    // Captures that cannot bring the score back near alpha are not even made. With
+    // few pieces left a single capture can decide, so every capture is tried.
+    const int margin = (white_pieces > 1 && black_pieces > 1) ? alpha - stand_pat - QUIESCE_MARGIN : 0;
+
+    int order;
+    for (int idx; (idx = pick_move(&order)) >= 0;) {
+        const Move& m = moves[idx];
+        if (m.promotion < QUEEN && material_value[m.captured] <= margin) continue;
+        make_move(idx);
+        if (!last_move_legal()) {
+            take_back();
+            continue;
+        }
+        const int s = -quiesce(-beta, -alpha);
+        take_back();
+        if (s >= beta) return beta;
+        if (s > alpha) {
+            alpha = s;
+            update_line(ply, moves[idx]);
+        }
+    }
+    return alpha;
+}
+
+int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
+    // Step 1: the node's kind comes from the window it was given.
+    const bool pv_node = beta - alpha > 1;
+    pv[ply][ply].from = 0;
+
+    // Step 2: no line from here can mate faster than at the next ply or be mated
+    // sooner than here.
+    if (alpha < ply - INFINITE_SCORE) alpha = ply - INFINITE_SCORE;
+    if (beta > MATE_SCORE - ply) beta = MATE_SCORE - ply;
+    if (alpha >= beta) return alpha;
+
+    // Steps 3 and 4.
+    const bool in_check = check_hint == 2 ? attacked(own_king(), -side) != 0 : check_hint != 0;
+    if (depth <= 0 && !in_check) return quiesce(alpha, beta);
+
+    // Steps 5 and 6: the table may end the node or narrow its window.
+    ++nodes;
+    int tt_score;
+    const int bound = tt_probe(depth, &tt_score);
+    if (bound == BOUND_EXACT) return tt_score;
+    if (bound == BOUND_UPPER) {
+        if (alpha >= tt_score) return tt_score;
+        if (tt_score < beta) {
+            beta = tt_score;
+            null_ok = 0;  // a window already cut down from above is no place to pass
+        }
+    } else if (bound == BOUND_LOWER) {
+        if (tt_score >= beta) return tt_score;
+        if (tt_score > alpha) alpha = tt_score;
+    }
+
+    // Step 7.
+    if ((nodes & STOP_TEST_MASK) == 0 && stop_test_fired()) return beta;
+
+    // Step 8: the per-ply tables hold FULL_WIDTH_PLY_LIMIT full-width plies whatever
+    // depth limit the operator set.
+    if (ply >= depth_limit || ply >= FULL_WIDTH_PLY_LIMIT) return quiesce(alpha, beta);
+
+    // Step 9: draws, before anything is generated (so even a mate position counts).
+    if (fifty > 0 && repeats_position()) return 0;
+    if (fifty >= 100) return 0;
+
+    // Step 10.
+    const int eval = in_check ? 0 : evaluate(alpha, beta);
+    const MovePair probe_move = hash_move;
+    const bool both_have_pieces = white_pieces > 0 && black_pieces > 0;
+    const bool ordinary_beta = beta > -MATE_THRESHOLD && beta < MATE_THRESHOLD;
+    const bool may_prune = !in_check && !pv_node && both_have_pieces && ordinary_beta;
+
+    // Step 11: shallow nodes first try to settle by the static evaluation.
+    bool try_null;
+    if (depth >= 4) {
+        try_null = null_ok != 0;
+    } else {
+        const int razor_margin = 16 * depth + 512;
+        if (probe_move.from == 0 && may_prune && eval < beta - razor_margin) {
+            const int v = quiesce(alpha, beta);
+            if (v < beta - razor_margin) return v;
+        }
+        if (!null_ok) {
+            try_null = false;
+        } else {
+            const int null_margin = 32 * depth + 288;
+            if (may_prune && eval >= beta + null_margin) return eval - null_margin;
+            try_null = depth > 1;
+        }
+    }
+
+    // Step 12: the null move.
+    int mate_threat = 0;
+    if (try_null && may_prune && eval >= beta) {
+        ++null_tries;
+        const std::uint64_t saved_key = hash_key;
+        const int saved_ep = ep_square;
+        side = -side;
+        ++fifty;
+        hash_key ^= static_cast<std::uint32_t>(NULL_MOVE_KEY);
+        ep_square = 0;
+        const int a = (depth > 6 && white_pieces > 1 && black_pieces > 1) ? 1 : 0;
+        const int b = (depth > 8 && white_pieces > 3 && black_pieces > 3) ? 1 : 0;
+        const int nd = depth - 3 - a - b;
+        int v = -search(-beta, -alpha, nd, 0, 2);
+        --fifty;
+        side = -side;
+        hash_key = saved_key;
+        ep_square = saved_ep;
+        if (v >= beta) {
+            ++null_cutoffs;
+            if (v >= MATE_THRESHOLD) v = beta;  // a pass proves no mate
+            if (depth < NULL_MOVE_MIN_VERIFY_DEPTH) return v;
+            // Deep cuts are confirmed by a reduced search without the pass, which
+            // guards against zugzwang.
+            if (search(alpha, beta, nd, 0, 2) >= beta) return v;
+        } else {
+            mate_threat = v < -MATE_THRESHOLD ? 1 : 0;
+        }
+        // The searches above probed other positions; the node orders its own moves
+        // by its own probe's move, restored here.
+        hash_move = probe_move;
+    }
+
+    // Step 13: internal iterative deepening finds a first move to try.
+    const int iid_depth = first_root_move ? 6 : 8;
+    if (depth >= iid_depth && hash_move.from == 0 && hash_move.to == 0) {
+        if (first_root_move) {
+            search(alpha, beta, depth - 2, 0, 2);
+            hash_move = pv[ply][ply];
+        } else if (!in_check && eval >= beta - IID_MARGIN) {
+            search(alpha, beta, depth / 2, 0, 2);
+            hash_move = pv[ply][ply];
+        }
+    }
+
+    // Steps 14 and 15: the move loop.
+    gen_moves();
+    int best = -INFINITE_SCORE;
+    MovePair best_move{0, 0};
+    int legal = 0;
+    const int loop_alpha = alpha;
+
+    int order;
+    for (int idx; (idx = pick_move(&order)) >= 0;) {
+        const Move m = moves[idx];
+        make_move(idx);
+        if (!last_move_legal()) {
+            take_back();
+            continue;
+        }
+        ++legal;
+        const int gives_check = attacked(own_king(), -side);
+
+        int ext = 0;
+        if (gives_check) {
+            ext = 1;
+        } else if (ply > 2 * iteration_depth) {
+            ext = 0;
+        } else if (is_recapture()) {
+            ext = 1;
+        } else if (white_pieces + black_pieces <= 6 &&
+                   ((board[m.to] == PAWN && m.to > 78) || (board[m.to] == -PAWN && m.to < 41))) {
+            ext = 1;
+        }
+        // Taking the last piece leaves a king-and-pawn ending, which is decided by
+        // calculation alone.
+        if (white_pieces == 0 && black_pieces == 0 && m.captured >= KNIGHT) ext = 2;
+
+        // A late quiet move: no extension, no threat, nothing special about it, and an
+        // ordering score that no table raised (only history counters stay below half
+        // of their running maximum, read as it stands now). The piece counts are those
+        // after the move.
+        const bool late_quiet = !in_check && ext == 0 && !mate_threat && white_pieces > 0 && black_pieces > 0 &&
+                                m.castle == 0 && m.promotion == 0 && order < history_max / 2;
+
+        if (depth < PRUNE_DEPTHS && late_quiet && !pv_node && m.ep_capture == 0 &&
+            legal >= prune_move_count[depth] && alpha > 16 * depth + 256) {
+            take_back();
+            continue;
+        }
+
+        int s;
+        if (legal == 1) {
+            s = -search(-beta, -alpha, depth - 1 + ext, 1, gives_check);
+        } else {
+            bool settled = false;
+            if (depth > 2 && late_quiet && legal > 4) {
+                const int r = (depth > 4 && legal > 8 && !first_root_move && alpha > 32 * depth) ? depth - 3
+                                                                                                : depth - 2;
+                s = -search(-alpha - 1, -alpha, r, 1, gives_check);
+                settled = s <= alpha;
+            }
+            if (!settled) {
+                s = -search(-alpha - 1, -alpha, depth - 1 + ext, 1, gives_check);
+                if (s > alpha && s < beta) s = -search(-beta, -alpha, depth - 1 + ext, 1, gives_check);
+            }
+        }
+        take_back();
+        if (abort_search) return beta;
+
+        if (s > best) {
+            best = s;
+            best_move = {m.from, m.to};
+            if (s > alpha) {
+                cutoff_update(m, s, beta, depth, ply);
+                if (s >= beta) {
+                    tt_store(depth, BOUND_LOWER, s, m.from, m.to);
+                    return s;
+                }
+                alpha = s;
+                update_line(ply, m);
+            }
+        }
+    }
+
+    // Step 16.
+    if (abort_search) return beta;
+    if (legal == 0) return in_check ? ply - MATE_SCORE : 0;
+    tt_store(depth, best <= loop_alpha ? BOUND_UPPER : BOUND_EXACT, best, best_move.from, best_move.to);
+    return best;
+}

@@ -1,0 +1,241 @@
+#include "search/think.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "eval/eval.h"
+#include "interface/console.h"
+#include "interface/settings.h"
+#include "position/attack.h"
+#include "position/board.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "search/clock.h"
+#include "search/ordering.h"
+#include "search/output.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+int pondering;
+
+namespace {
+
+constexpr int ROOT_WINDOW = 100;          // the iteration's window lies this far below the last score
+constexpr int NEW_BEST_MARGIN = 3;        // a later root move must beat the best by more than this
+constexpr int THINKING_FROM_DEPTH = 5;    // iterations that print a thinking line
+constexpr int RESIGN_SCORE = -31999;
+constexpr int ANNOUNCE_SCORE = 31970;     // mates this close are announced
+constexpr int ANNOUNCE_BASE = 31998;
+constexpr const char* MOVE_LINE_TAIL = "                           \n ";  // 27 blanks
+
+void xboard_line(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+int root_begin() { return list_start[0]; }
+int root_end() { return list_start[1]; }
+
+bool root_move_legal(int idx) {
+    make_move(idx);
+    const bool legal = last_move_legal() != 0;
+    take_back();
+    return legal;
+}
+
+// The root line: the move followed by the line of ply 1, up to its end marker.
+void set_root_line(const Move& m) {
+    pv[0][0] = {m.from, m.to};
+    for (int k = 1; k < PLY_CAPACITY; ++k) {
+        pv[0][k] = pv[1][k];
+        if (pv[1][k].from == 0) break;
+    }
+}
+
+// The new best root move goes to the head; the moves before it keep their order.
+void move_to_head(int idx) {
+    const Move best = moves[idx];
+    for (int i = idx; i > root_begin(); --i) moves[i] = moves[i - 1];
+    moves[root_begin()] = best;
+}
+
+void print_progress(int depth, int j, int idx) {
+    std::printf(" Ply (%2d)  Analizando..(%d) ", depth, j + 1);
+    print_move(idx);
+    std::fputs(" \r  ", stdout);
+}
+
+void print_statistics() {
+    const long long seconds = (now_ms() - search_start) / 1000;
+    const long long total = static_cast<long long>(nodes) + qnodes;
+    std::printf("\n H-Almacenadas = %6d, H-probadas = %6d,   H-exito = %6d\n", tt_stores, tt_probes, tt_hits);
+    std::printf(" nodos = %d, q-nodos = %d   total nodos = %lld \n", nodes, qnodes, total);
+    std::printf(" Evaluaciones cortas = %ld,  Evaluaciones completas = %ld\n", short_evals, full_evals);
+    std::printf(" nulos probados = %d, nulos exitos = %d  \n", null_tries, null_cutoffs);
+    if ((now_ms() - search_start) / 1000 > 1)
+        std::printf(" Crono = %ldseg, Pos/Seg = %lld\n", static_cast<long>(seconds), total / (seconds > 0 ? seconds : 1));
+}
+
+// Iterative deepening over the root list; returns the score of the last iteration.
+int iterate(int legal_moves) {
+    int score = 0;
+    // At least one iteration runs whatever the budget or depth limit, so the move
+    // played has always been searched and found legal.
+    const int last_depth = depth_limit < 1 ? 1 : depth_limit;
+    for (int d = 1; d <= last_depth; ++d) {
+        iteration_depth = d;
+        if (d > 1 && (abort_search || now_ms() - search_start >= time_limit / 2)) break;
+
+        int alpha = d == 1 ? -INFINITE_SCORE : score - ROOT_WINDOW;
+        int beta = d == 1 ? INFINITE_SCORE : score;
+        bool finished = false;  // a mate found or the only move confirmed: no more iterations
+
+        for (int j = 0; root_begin() + j < root_end(); ++j) {
+            if (abort_search) break;
+            const int idx = root_begin() + j;
+            pv[0][0].from = 0;
+            if (!xboard_mode) print_progress(d, j, idx);
+            if (alpha >= MATE_THRESHOLD) {
+                finished = true;
+                break;
+            }
+            make_move(idx);
+            if (!last_move_legal()) {
+                take_back();
+                continue;
+            }
+            first_root_move = j == 0 ? 1 : 0;
+            int s = -search(-beta, -alpha, d - 1, 0, 2);
+            take_back();
+
+            if (j == 0) {
+                if (s < alpha) {
+                    make_move(idx);
+                    s = -search(-s, INFINITE_SCORE, d - 1, 1, 2);
+                    take_back();
+                } else if (s >= beta) {
+                    make_move(idx);
+                    s = -search(-INFINITE_SCORE, -s, d - 1, 1, 2);
+                    take_back();
+                }
+                alpha = s;
+                beta = s + 1;
+                set_root_line(moves[idx]);
+                if (d >= THINKING_FROM_DEPTH) print_thinking(d, s);
+                if (s > MATE_THRESHOLD || (d == 2 && legal_moves == 1)) {
+                    finished = true;
+                    break;
+                }
+            } else if (s > alpha) {
+                const int old = alpha;
+                alpha = s;
+                make_move(idx);
+                const int r = -search(-INFINITE_SCORE, -s, d - 1, 1, 2);
+                take_back();
+                if (r > old + NEW_BEST_MARGIN) {
+                    alpha = r;
+                    beta = r + 1;
+                    set_root_line(moves[idx]);
+                    if (d >= THINKING_FROM_DEPTH) print_thinking(d, r);
+                    move_to_head(idx);
+                } else {
+                    beta = INFINITE_SCORE;
+                }
+            }
+        }
+        score = alpha;
+        if (finished) break;
+    }
+    return score;
+}
+
+}  // namespace
+
+void think() {
+    // The history has room for the search's lines on top of a full game, not for
+    // more game moves: a game this long ends here as a draw.
+    if (game_ply >= MAX_GAME_MOVES) {
+        if (xboard_mode) xboard_line("1/2-1/2 {Game too long}\n");
+        else std::fputs("\n TABLAS: partida demasiado larga\n", stdout);
+        return;
+    }
+
+    ply = 0;
+    clear_ordering();
+    gen_moves();
+    int legal_moves = 0;
+    for (int i = root_begin(); i < root_end(); ++i)
+        if (root_move_legal(i)) ++legal_moves;
+
+    if (legal_moves == 0 && !attacked(side == WHITE ? white_king : black_king, -side)) {
+        if (xboard_mode) xboard_line("1/2-1/2 {Stalemate}\n");
+        else std::fputs("\n TABLAS AHOGADO!!...\n", stdout);
+        return;
+    }
+    // A mated side goes on: no root move is legal, the score stays at or below
+    // -32000 and it resigns below.
+
+    nodes = qnodes = null_tries = null_cutoffs = 0;
+    tt_probes = tt_hits = 0;
+    short_evals = full_evals = 0;
+    abort_search = 0;
+    search_start = now_ms();
+    deadline = search_start + time_limit;
+    gen_moves();
+    iteration_depth = 1;
+
+    const int score = iterate(legal_moves);
+
+    if (score <= RESIGN_SCORE) {
+        if (xboard_mode) {
+            xboard_line(side == WHITE ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
+        } else {
+            std::fputs(MOVE_LINE_TAIL, stdout);
+            std::fputs("\nABANDONO!!\n", stdout);
+        }
+        return;
+    }
+
+    // A stop inside the first iteration can leave an unsearched, illegal head; the
+    // first legal move then takes its place.
+    const int head = root_begin();
+    if (!root_move_legal(head))
+        for (int i = head + 1; i < root_end(); ++i)
+            if (root_move_legal(i)) {
+                move_to_head(i);
+                break;
+            }
+
+    if (xboard_mode && !pondering) {
+        print_move(head);
+    } else {
+        std::fputs("Mi jugada: ", stdout);
+        print_move(head);
+        std::fputs(MOVE_LINE_TAIL, stdout);
+    }
+    if (pondering) return;  // a ponder search only predicts and fills the table
+    if (!xboard_mode) print_statistics();
+
+    make_move(head);
+    if (ponder_enabled) {
+        pondering = 1;
+        think();
+    }
+    if (!xboard_mode && !test_mode) print_side_banner();
+
+    // Read after the ponder search, which leaves pondering set until the next
+    // command-started search: a search followed by pondering announces no mate.
+    if (pondering || score < ANNOUNCE_SCORE) return;
+    const int n = (ANNOUNCE_BASE - score) / 2;
+    if (n == 0) {
+        if (side == BLACK) {
+            if (xboard_mode) xboard_line("1-0 {White mates}\n");
+            else std::fputs("\n blancas ganan JAQUE MATE   ", stdout);
+        } else {
+            if (xboard_mode) xboard_line("0-1 {Black mates}\n");
+            else std::fputs("\n negras ganan JAQUE MATE   ", stdout);
+        }
+    } else if (!xboard_mode) {
+        std::printf("\n MATE en %d  ", n);
+    }
+}
