@@ -179,6 +179,9 @@ TEST(Xboard, PingDuringThinkingIsAnsweredAfterTheMove) {
     Xboard x;
     EXPECT_EQ(x.say("new"), "");
     x.engine.send("go");  // the default 40 s budget: only the ping ends the search early
+    // Wait for the first thinking line: a ping sent together with "go" would already
+    // sit in the loop's read buffer, where the input poll does not look.
+    x.engine.read_until("\n");
     x.engine.send("ping 5");
     const std::string out = x.engine.read_until("pong 5\n", 20000);
     ASSERT_TRUE(x.engine.found()) << out;
