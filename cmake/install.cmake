@@ -36,6 +36,8 @@ install(CODE "
   set(eng \"${CMAKE_BINARY_DIR}/eng/\${destination}/tolvera.eng\")
   configure_file(\"${TOLVERA_DOC_DIR}/tolvera.eng.in\" \"\${eng}\" @ONLY)
   file(INSTALL DESTINATION \"\${prefix}/share/games/plugins/xboard\" TYPE FILE FILES \"\${eng}\")
+  get_filename_component(scratch \"\${eng}\" DIRECTORY)
+  file(REMOVE_RECURSE \"\${scratch}\")
   if(NOT prefix STREQUAL \"/usr\")
     set(link \"\$ENV{DESTDIR}\${prefix}/bin/tolvera\")
     message(STATUS \"Installing: \${link} -> ../games/tolvera\")
