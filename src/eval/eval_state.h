@@ -41,7 +41,8 @@ extern int white_passer_distance, black_passer_distance;  // fewest moves an uns
 extern int white_unstoppable, black_unstoppable;          // number of unstoppable passers
 
 // Written by the development terms (0 when they are not computed), read by the
-// middlegame rook and queen terms.
+// middlegame rook and queen terms; globals rather than arguments, like the rest of
+// the scratch state.
 extern int white_development, black_development;
 
 // The parts of the last full evaluation: the side-relative material balance after any
