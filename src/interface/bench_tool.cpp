@@ -20,7 +20,7 @@ namespace {
 
 // Deep enough that late-move pruning and reductions, null-move verification and
 // internal deepening all take part, short enough to finish in seconds.
-constexpr int DEFAULT_BENCH_DEPTH = 9;
+constexpr int DEFAULT_BENCH_DEPTH = 8;
 constexpr int MAX_BENCH_DEPTH = FULL_WIDTH_PLY_LIMIT;
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 

@@ -1,0 +1,146 @@
+// The ordering tables: what a cut-off writes into the history and the killers, the
+// scores the generator takes from them, and the best-first pick.
+#include <gtest/gtest.h>
+
+#include "position/board.h"
+#include "position/movegen.h"
+#include "search/ordering.h"
+#include "support/position_check.h"
+
+namespace {
+
+const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+constexpr int E7 = 85, F3 = 46;
+
+Move quiet(int from, int to) { return Move{from, to, 0, 0, 0, 0, 0}; }
+
+class Ordering : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setup(START);
+        clear_ordering();
+        for (auto& row : pv) row.fill({0, 0});
+        hash_move = {0, 0};
+    }
+    int& counter(int from, int to) { return history[board[from] + 7][from][to]; }
+    // Score of the start position's move from-to as the generator gives it.
+    int generated_score(int from, int to) {
+        ply = 0;
+        list_start[0] = 0;
+        gen_moves();
+        for (int i = list_start[0]; i < list_start[1]; ++i)
+            if (moves[i].from == from && moves[i].to == to) return moves[i].score;
+        ADD_FAILURE() << "no move " << from << "-" << to;
+        return -1;
+    }
+};
+
+TEST_F(Ordering, HistoryGrowsOnlyFromNodesSixPliesDeep) {
+    const Move m = quiet(G1, F3);  // Ng1-f3
+    cutoff_update(m, 10, 50, 5, 2);
+    EXPECT_EQ(counter(G1, F3), 0);
+    EXPECT_EQ(history_max, 0);
+    cutoff_update(m, 10, 50, 12, 2);
+    EXPECT_EQ(counter(G1, F3), 2);
+    EXPECT_EQ(history_max, 2);
+    // Black's knight on the same squares has a plane of its own.
+    EXPECT_EQ(history[-KNIGHT + 7][G1][F3], 0);
+
+    counter(G1, F3) = 16999;
+    cutoff_update(m, 10, 50, 12, 2);
+    EXPECT_EQ(counter(G1, F3), 17001);  // the counter itself runs on
+    EXPECT_EQ(history_max, 17000);
+}
+
+TEST_F(Ordering, BetaCutoffsShiftTheKillersAndMatesGoToTheirOwnSlot) {
+    const Move a = quiet(G1, F3), b = quiet(B1, F3);
+    cutoff_update(a, 10, 50, 5, 3);  // above alpha but below beta: no killer
+    EXPECT_EQ(killer1[3], (MovePair{0, 0}));
+
+    cutoff_update(a, 60, 50, 5, 3);
+    EXPECT_EQ(killer1[3], (MovePair{G1, F3}));
+    cutoff_update(b, 60, 50, 5, 3);
+    EXPECT_EQ(killer1[3], (MovePair{B1, F3}));
+    EXPECT_EQ(killer2[3], (MovePair{G1, F3}));
+    cutoff_update(b, 60, 50, 5, 3);  // no duplicate test
+    EXPECT_EQ(killer2[3], (MovePair{B1, F3}));
+    EXPECT_EQ(killer1[2], (MovePair{0, 0}));
+
+    struct Case {
+        Move m;
+        int score;
+        MovePair mate, first;
+    };
+    const Move capture{E7, E8, 1, 0, 0, 0, 0};
+    const Move queen_promotion{E7, E8, 0, QUEEN, 0, 0, 0};
+    const Move knight_promotion{E7, E8, 0, KNIGHT, 0, 0, 0};
+    const Case cases[] = {
+        {capture, 31990, {E7, E8}, {0, 0}},
+        {capture, -31990, {E7, E8}, {0, 0}},
+        {capture, 250, {0, 0}, {0, 0}},
+        {queen_promotion, 250, {0, 0}, {0, 0}},
+        {knight_promotion, 250, {0, 0}, {E7, E8}},
+    };
+    for (const Case& c : cases) {
+        clear_ordering();
+        cutoff_update(c.m, c.score, c.score - 1, 5, 4);
+        EXPECT_EQ(mate_killer[4], c.mate) << c.score << " " << c.m.captured << c.m.promotion;
+        EXPECT_EQ(killer1[4], c.first) << c.score << " " << c.m.captured << c.m.promotion;
+    }
+}
+
+TEST_F(Ordering, QuietMovesAreScoredByTheFirstTableThatHoldsThem) {
+    struct Case {
+        bool hash, line, mate, first, second;
+        int counter, score;
+    };
+    const Case cases[] = {
+        {false, false, false, false, false, 0, 0},
+        {false, false, false, false, false, 123, 123},
+        {false, false, false, false, true, 123, 20000},
+        {false, false, false, true, true, 0, 30000},
+        {false, false, true, true, false, 0, 70000},
+        {false, true, true, true, false, 0, 80000},
+        {true, true, true, false, false, 0, 90000},
+    };
+    const MovePair nf3{G1, F3};
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.hash) hash_move = nf3;
+        if (c.line) pv[0][0] = nf3;
+        if (c.mate) mate_killer[0] = nf3;
+        if (c.first) killer1[0] = nf3;
+        if (c.second) killer2[0] = nf3;
+        counter(G1, F3) = c.counter;
+        EXPECT_EQ(generated_score(G1, F3), c.score)
+            << c.hash << c.line << c.mate << c.first << c.second << " counter " << c.counter;
+    }
+}
+
+TEST_F(Ordering, PickTakesTheBestScoreFirstAndTheEarliestAmongEquals) {
+    ply = 0;
+    list_start[0] = 0;
+    gen_moves();
+    const int begin = list_start[0], end = list_start[1];
+    ASSERT_EQ(end - begin, 20);
+    // After the clear every start-position move scores 0: generation order.
+    for (int i = begin; i < end; ++i) ASSERT_EQ(moves[i].score, 0);
+    moves[begin + 7].score = 500;
+    moves[begin + 3].score = 500;
+    moves[begin + 12].score = -31999;
+    int score = 0;
+    EXPECT_EQ(pick_move(&score), begin + 3);
+    EXPECT_EQ(score, 500);
+    EXPECT_EQ(pick_move(&score), begin + 7);
+    for (int i = begin; i < end; ++i) {
+        if (i == begin + 3 || i == begin + 7 || i == begin + 12) continue;
+        EXPECT_EQ(pick_move(&score), i);
+        EXPECT_EQ(score, 0);
+    }
+    EXPECT_EQ(pick_move(&score), begin + 12);
+    EXPECT_EQ(score, -31999);
+    EXPECT_EQ(pick_move(&score), -1);
+}
+
+}  // namespace

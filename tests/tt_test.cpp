@@ -1,0 +1,108 @@
+// The transposition table's store and probe rules: depth preference, mate distances
+// relative to the stored node, clamped bounds, and the hash move it hands out.
+#include <gtest/gtest.h>
+
+#include "position/keys.h"
+#include "position/movegen.h"
+#include "search/ordering.h"
+#include "search/tt.h"
+#include "support/position_check.h"
+
+namespace {
+
+constexpr std::uint64_t KEY = 0x0123456789ABCDEFULL;
+
+class TranspositionTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setup("8/8/8/8/8/8/8/K6k w - - 0 1");
+        hash_key = KEY;
+        ply = 0;
+    }
+    TTEntry& slot(std::uint64_t key) { return tt[tt_index(key)]; }
+};
+
+TEST_F(TranspositionTable, MateScoresTravelAsDistancesFromTheStoredNode) {
+    struct Case {
+        int bound, score, store_ply, stored, probe_ply, read;
+    };
+    const Case cases[] = {
+        {BOUND_EXACT, 31990, 3, 31993, 5, 31988},     // mate for the side to move
+        {BOUND_EXACT, -31990, 3, -31993, 5, -31988},  // mate against it
+        {BOUND_EXACT, 250, 3, 250, 5, 250},           // ordinary scores are not moved
+        {BOUND_LOWER, 31990, 3, 31744, 7, 31744},     // bounds are clamped, never converted
+        {BOUND_UPPER, -31990, 3, -31744, 7, -31744},
+        {BOUND_LOWER, -31990, 3, -31990, 7, -31983},  // an unclamped side is still a mate score
+    };
+    for (const Case& c : cases) {
+        tt_clear();
+        ply = c.store_ply;
+        tt_store(4, c.bound, c.score, 35, 55);
+        EXPECT_EQ(slot(KEY).score, c.stored) << c.score;
+        ply = c.probe_ply;
+        int s = 0;
+        EXPECT_EQ(tt_probe(4, &s), c.bound) << c.score;
+        EXPECT_EQ(s, c.read) << c.score;
+    }
+}
+
+TEST_F(TranspositionTable, DeeperEntriesSurviveShallowerStoresOfAnyPosition) {
+    const std::uint64_t other = KEY + static_cast<std::uint64_t>(TT_ENTRIES);  // same slot
+    ASSERT_EQ(tt_index(other), tt_index(KEY));
+    tt_store(5, BOUND_EXACT, 10, 35, 55);
+    const int stores = tt_stores;
+
+    hash_key = other;
+    tt_store(3, BOUND_LOWER, 20, 36, 56);
+    EXPECT_EQ(tt_stores, stores);
+    EXPECT_EQ(slot(KEY).key_lo, key_low(KEY));
+    EXPECT_EQ(slot(KEY).score, 10);
+
+    tt_store(5, BOUND_LOWER, 20, 36, 56);  // equal depth replaces
+    EXPECT_EQ(tt_stores, stores + 1);
+    const TTEntry& e = slot(other);
+    EXPECT_EQ(e.key_lo, key_low(other));
+    EXPECT_EQ(e.key_hi, key_high(other));
+    EXPECT_EQ(e.bound, BOUND_LOWER);
+    EXPECT_EQ(e.depth, 5);
+    EXPECT_EQ(e.move_from, 36);
+    EXPECT_EQ(e.move_to, 56);
+}
+
+TEST_F(TranspositionTable, ProbeSetsTheHashMoveEvenWhenTheScoreIsTooShallow) {
+    tt_store(5, BOUND_EXACT, 77, 35, 55);
+    int s = -1;
+    hash_move = {0, 0};
+    EXPECT_EQ(tt_probe(6, &s), BOUND_NONE);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(hash_move, (MovePair{35, 55}));
+
+    EXPECT_EQ(tt_probe(5, &s), BOUND_EXACT);
+    EXPECT_EQ(s, 77);
+
+    const int probes = tt_probes, hits = tt_hits;
+    hash_key = KEY + 2ULL * TT_ENTRIES;  // another position in the same slot
+    EXPECT_EQ(tt_probe(1, &s), BOUND_NONE);
+    EXPECT_EQ(hash_move, (MovePair{0, 0}));
+    EXPECT_EQ(tt_probes, probes + 1);
+    EXPECT_EQ(tt_hits, hits);
+}
+
+TEST_F(TranspositionTable, UnknownBoundKindsAreUnusable) {
+    tt_store(5, BOUND_EXACT, 77, 35, 55);
+    slot(KEY).bound = 7;
+    int s = -1;
+    EXPECT_EQ(tt_probe(5, &s), BOUND_NONE);
+    EXPECT_EQ(hash_move, (MovePair{35, 55}));
+}
+
+TEST_F(TranspositionTable, SetupEmptiesTheTable) {
+    tt_store(5, BOUND_EXACT, 77, 35, 55);
+    setup("8/8/8/8/8/8/8/K6k w - - 0 1");
+    hash_key = KEY;
+    int s = 0;
+    EXPECT_EQ(tt_probe(0, &s), BOUND_NONE);
+    EXPECT_EQ(slot(KEY).depth, 0);
+}
+
+}  // namespace
