@@ -1,0 +1,120 @@
+// The millisecond clock, the two input polls with a pipe standing in for standard
+// input, and the stop test that combines them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include "interface/settings.h"
+#include "search/clock.h"
+#include "search/search.h"
+#include "search/think.h"
+
+namespace {
+
+std::int64_t fake_now = 0;
+std::int64_t fake_clock() { return fake_now; }
+
+// Standard input replaced by a pipe whose write end the test holds.
+class PipedStdin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        int p[2];
+        ASSERT_EQ(pipe(p), 0);
+        saved_ = dup(STDIN_FILENO);
+        dup2(p[0], STDIN_FILENO);
+        close(p[0]);
+        writer_ = p[1];
+        std::clearerr(stdin);
+        xboard_mode = 0;
+        pondering = 0;
+        abort_search = 0;
+        input_polling = 1;
+        clock_source = fake_clock;
+        fake_now = 0;
+        deadline = 1000;
+    }
+    void TearDown() override {
+        if (writer_ >= 0) close(writer_);
+        dup2(saved_, STDIN_FILENO);
+        close(saved_);
+        std::clearerr(stdin);
+        clock_source = wall_clock_ms;
+        xboard_mode = 0;
+        input_polling = 1;
+    }
+    void type(const char* text) { ASSERT_EQ(write(writer_, text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text))); }
+    void close_writer() {
+        close(writer_);
+        writer_ = -1;
+    }
+    int saved_ = -1, writer_ = -1;
+};
+
+TEST(Clock, NowIsWallClockMilliseconds) {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    const std::int64_t expected = static_cast<std::int64_t>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
+    const std::int64_t now = now_ms();
+    EXPECT_GE(now, expected);
+    EXPECT_LT(now - expected, 1000);
+    EXPECT_GT(now, std::int64_t{1} << 32) << "a count past 32 bits, kept whole";
+}
+
+TEST_F(PipedStdin, TheClockStopsOnlyASearchThatIsNotPondering) {
+    input_polling = 0;
+    struct Case {
+        int pondering;
+        std::int64_t now;
+        bool fires;
+    };
+    const Case cases[] = {{0, 999, false}, {0, 1000, true}, {0, 5000, true}, {1, 5000, false}};
+    for (const Case& c : cases) {
+        abort_search = 0;
+        pondering = c.pondering;
+        fake_now = c.now;
+        EXPECT_EQ(stop_test_fired(), c.fires) << c.pondering << " " << c.now;
+        EXPECT_EQ(abort_search, c.fires ? 1 : 0);
+    }
+    pondering = 0;
+}
+
+TEST_F(PipedStdin, XboardPollSeesOnlyWhatTheSystemHolds) {
+    xboard_mode = 1;
+    EXPECT_EQ(input_ready(), 0);
+    stop_test();
+    EXPECT_EQ(abort_search, 0);
+    type("ping 3\n");
+    EXPECT_EQ(input_ready(), 1);
+    stop_test();
+    EXPECT_EQ(abort_search, 1);
+    char line[32];
+    ASSERT_NE(std::fgets(line, sizeof line, stdin), nullptr);
+    EXPECT_STREQ(line, "ping 3\n");
+    EXPECT_EQ(input_ready(), 0);
+    close_writer();
+    EXPECT_EQ(input_ready(), 1) << "the end of input counts as readable";
+}
+
+TEST_F(PipedStdin, ConsoleKeyIsPushedBackAndKeepsFiringUntilRead) {
+    EXPECT_EQ(key_pressed(), 0);
+    type("r\n");
+    EXPECT_EQ(key_pressed(), 1);
+    stop_test();
+    EXPECT_EQ(abort_search, 1);
+    EXPECT_EQ(key_pressed(), 1) << "the pushed-back key is still waiting";
+    char line[32];
+    ASSERT_NE(std::fgets(line, sizeof line, stdin), nullptr);
+    EXPECT_STREQ(line, "r\n") << "the key begins the next line";
+    EXPECT_EQ(key_pressed(), 0);
+    // The poll leaves the stream and the descriptor as it found them.
+    type("go\n");
+    ASSERT_NE(std::fgets(line, sizeof line, stdin), nullptr);
+    EXPECT_STREQ(line, "go\n");
+    close_writer();
+    EXPECT_EQ(key_pressed(), 0) << "the end of input is no key";
+}
+
+}  // namespace

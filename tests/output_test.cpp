@@ -1,0 +1,118 @@
+// Move and thinking lines in the xboard and console forms, byte for byte, with the
+// clock injected so the times shown are known.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "interface/settings.h"
+#include "position/board.h"
+#include "position/movegen.h"
+#include "search/clock.h"
+#include "search/ordering.h"
+#include "search/output.h"
+#include "search/search.h"
+#include "support/position_check.h"
+#include "support/stdout_capture.h"
+
+namespace {
+
+std::int64_t fake_now = 0;
+std::int64_t fake_clock() { return fake_now; }
+
+int sq(const char* name) { return square_of(name[0] - 'a' + 1, name[1] - '0'); }
+
+// Row 0 of the principal variation from "e2e4 e7e5 ...".
+void set_line(const std::vector<std::string>& line) {
+    for (auto& row : pv) row.fill({0, 0});
+    for (std::size_t k = 0; k < line.size(); ++k) pv[0][k] = {sq(line[k].c_str()), sq(line[k].c_str() + 2)};
+}
+
+std::string move_text(const char* fen, Move m, int xboard) {
+    setup(fen);
+    moves[0] = m;
+    xboard_mode = xboard;
+    const std::string out = capture_stdout([] { print_move(0); });
+    xboard_mode = 0;
+    return out;
+}
+
+TEST(Output, MovesInBothForms) {
+    const char* const promotion = "8/4P3/8/8/8/8/8/k3K3 w - - 0 1";
+    const char* const castling = "4k3/8/8/8/8/8/8/4K2R w K - 0 1";
+    const char* const en_passant = "4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1";
+    struct Case {
+        const char* fen;
+        Move m;
+        const char* xboard;
+        const char* console;
+    };
+    const Case cases[] = {
+        {promotion, {sq("e7"), sq("e8"), 0, KNIGHT, 0, 0, 0}, "move e7e8n  \n", "Pe7-e8C"},
+        {promotion, {sq("e7"), sq("e8"), 0, QUEEN, 0, 0, 0}, "move e7e8q  \n", "Pe7-e8D"},
+        {castling, {sq("e1"), sq("g1"), 0, 0, 1, 0, 0}, "move e1g1  \n", "Re1-g1"},
+        {en_passant, {sq("d5"), sq("e6"), PAWN, 0, 0, sq("e5"), 0}, "move d5e6  \n", "Pd5xe6"},
+        {castling, {sq("h1"), sq("h8"), 0, 0, 0, 0, 0}, "move h1h8  \n", "Th1-h8"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(move_text(c.fen, c.m, 1), c.xboard);
+        EXPECT_EQ(move_text(c.fen, c.m, 0), c.console);
+    }
+}
+
+class Thinking : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        clock_source = fake_clock;
+        search_start = 1000000;
+        abort_search = 0;
+        nodes = 30000;
+        qnodes = 10000;
+        set_line({"e2e4", "e7e5"});
+    }
+    void TearDown() override {
+        clock_source = wall_clock_ms;
+        xboard_mode = 0;
+    }
+    std::string line(int xboard, std::int64_t elapsed_ms, int depth, int score) {
+        fake_now = search_start + elapsed_ms;
+        xboard_mode = xboard;
+        return capture_stdout([&] { print_thinking(depth, score); });
+    }
+    const std::string wipe = std::string(52, ' ') + "\r";
+};
+
+TEST_F(Thinking, XboardLineHasDepthScoreCentisecondsAndNodes) {
+    EXPECT_EQ(line(1, 1230, 6, 35), "6 35 123 40000    e2-e4 e7-e5 \n");
+    EXPECT_EQ(line(1, 9, 12, -31996), "12 -31996 0 40000    e2-e4 e7-e5 \n");
+}
+
+TEST_F(Thinking, ConsoleLineShowsMinutesSecondsPawnsAndRate) {
+    struct Case {
+        std::int64_t elapsed;
+        int score;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1230, 35, " 6)   0: 1   0.35   40000 n/s  e2-e4 e7-e5 \n"},
+        {2500, -120, " 6)   0: 2  -1.20   20000 n/s  e2-e4 e7-e5 \n"},
+        {999, 0, " 6)   0: 0   0.00   40000 n/s  e2-e4 e7-e5 \n"},  // within a second: the total
+        {60000, 35, " 6)   0:60   0.35     666 n/s  e2-e4 e7-e5 \n"},  // a minute is still 0:60
+        {61000, 35, " 6)   1: 1   0.35     655 n/s  e2-e4 e7-e5 \n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(line(0, c.elapsed, 6, c.score), wipe + c.text) << c.elapsed;
+}
+
+TEST_F(Thinking, LongLinesAreCutAndAStoppedSearchPrintsOnlyALineEnd) {
+    set_line({"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "g8f6", "e1g1", "f8e7", "f1e1", "b7b5",
+              "a4b3"});
+    EXPECT_EQ(line(1, 0, 13, 20),
+              "13 20 0 40000    e2-e4 e7-e5 g1-f3 b8-c6 f1-b5 a7-a6 b5-a4 g8-f6 e1-g1 f8-e7 f1-e1 \n");
+    EXPECT_EQ(line(0, 0, 13, 20),
+              wipe + "13)   0: 0   0.20   40000 n/s  e2-e4 e7-e5 g1-f3 b8-c6 f1-b5 a7-a6 b5-a4 \n");
+    abort_search = 1;
+    EXPECT_EQ(line(1, 0, 13, 20), "\n");
+    EXPECT_EQ(line(0, 0, 13, 20), "\n");
+}
+
+}  // namespace
