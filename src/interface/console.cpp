@@ -196,8 +196,11 @@ void flip_side() {
     hash_key ^= white_to_move_key ^ black_to_move_key;
 }
 
+void (*exit_hook)(int status) = nullptr;
+
 void quit_program() {
     free_tables();
+    if (exit_hook) exit_hook(1);
     std::exit(1);
 }
 

@@ -17,6 +17,7 @@
 #include "search/tt.h"
 
 int pondering;
+int iteration_cap = 0;
 
 namespace {
 
@@ -81,7 +82,8 @@ int iterate(int legal_moves) {
     int score = 0;
     // At least one iteration runs whatever the budget or depth limit, so the move
     // played has always been searched and found legal.
-    const int last_depth = depth_limit < 1 ? 1 : depth_limit;
+    int last_depth = depth_limit < 1 ? 1 : depth_limit;
+    if (iteration_cap > 0 && last_depth > iteration_cap) last_depth = iteration_cap;
     for (int d = 1; d <= last_depth; ++d) {
         iteration_depth = d;
         if (d > 1 && (abort_search || now_ms() - search_start >= time_limit / 2)) break;
