@@ -1,0 +1,43 @@
+#include "walk.h"
+
+#include <string>
+
+#include "harness.h"
+#include "position/attack.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "support/position_check.h"
+
+namespace {
+
+std::string first_difference(const PositionSnapshot& a, const PositionSnapshot& b) {
+    if (a.board != b.board) return "the board";
+    if (a.touched != b.touched) return "touched";
+    if (a.white_king != b.white_king || a.black_king != b.black_king) return "a king square";
+    if (a.side != b.side) return "the side to move";
+    if (a.ep_square != b.ep_square) return "the en passant square";
+    if (a.fifty != b.fifty) return "fifty";
+    if (a.game_ply != b.game_ply) return "game_ply";
+    if (a.ply != b.ply) return "ply";
+    if (a.white_castled != b.white_castled || a.black_castled != b.black_castled) return "a castled flag";
+    if (a.hash_key != b.hash_key) return "the key";
+    return "a material counter";
+}
+
+}  // namespace
+
+void walk_tree(int depth) {
+    // The generator lifts a ply below 0 (take-backs after the engine's move) to 0, so
+    // the position is recorded after it.
+    gen_moves();
+    const PositionSnapshot before = take_snapshot();
+    const int begin = list_start[ply], end = list_start[ply + 1];
+    for (int i = begin; i < end; ++i) {
+        make_move(i);
+        if (depth > 1 && last_move_legal()) walk_tree(depth - 1);
+        take_back();
+        if (const PositionSnapshot after = take_snapshot(); !(after == before))
+            fuzz_fail("take back", "did not restore " + first_difference(before, after) + " after move " +
+                                       std::to_string(i - begin));
+    }
+}
