@@ -28,8 +28,10 @@ bool tt_allocate();  // first call allocates; false when memory is short
 void tt_clear();
 void tt_free();
 
+// The entry count is fixed at build time; dividing by the constant lets the compiler
+// replace the 64-bit division of every probe and store by a multiplication.
 inline std::uint32_t tt_index(std::uint64_t key) {
-    return static_cast<std::uint32_t>(key % static_cast<std::uint64_t>(tt_entries));
+    return static_cast<std::uint32_t>(key % static_cast<std::uint64_t>(TT_ENTRIES));
 }
 
 // Probe at the current key and ply. Sets hash_move; returns the bound kind usable at
