@@ -24,10 +24,16 @@ EngineProcess::EngineProcess(const std::vector<std::string>& args) {
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
+        // When the test itself runs without standard input (or output), pipe() hands out
+        // descriptors 0 to 2: lift the child's ends above them before closing anything.
+        const int child_in = fcntl(in[0], F_DUPFD, 3);
+        const int child_out = fcntl(out[1], F_DUPFD, 3);
+        const int child_err = fcntl(err[1], F_DUPFD, 3);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        dup2(child_in, 0);
+        dup2(child_out, 1);
+        dup2(child_err, 2);
+        for (int fd : {child_in, child_out, child_err}) close(fd);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(TOLVERA_BINARY));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
