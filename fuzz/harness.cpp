@@ -71,10 +71,12 @@ void feed_stdin(const std::uint8_t* data, std::size_t size) {
         if (n <= 0) fuzz_fail("pwrite", "");
         done += static_cast<std::size_t>(n);
     }
-    dup2(input_fd, STDIN_FILENO);
-    // Seeking drops what the stream had read ahead and any pushed-back key.
-    std::clearerr(stdin);
-    std::fseek(stdin, 0, SEEK_SET);
+    // A fresh stream over the bytes: a seek on the old one could be served from what it
+    // had read ahead of the previous input. The stream keeps descriptor 0, which the
+    // input polls look at.
+    static const std::string path = "/proc/self/fd/" + std::to_string(input_fd);
+    if (!std::freopen(path.c_str(), "r", stdin) || fileno(stdin) != STDIN_FILENO)
+        fuzz_fail("freopen", "standard input is not descriptor 0");
 }
 
 bool run_until_exit(void (*body)()) {

@@ -6,6 +6,7 @@
 #include "eval/eval_state.h"
 #include "interface/settings.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "position/game.h"
 #include "position/keys.h"
 #include "position/movegen.h"
@@ -98,7 +99,9 @@ void edit_position() {
     }
 
     white_castled = black_castled = 1;
-    if (board[white_king] == EMPTY || board[black_king] == EMPTY || too_many_men()) {
+    // The search trusts the recorded king squares: a second king, or another piece put
+    // over a king, leaves a board it cannot play on.
+    if (!kings_in_place() || too_many_men()) {
         std::fputs("ERROR, POSICION ILEGAL \n", stdout);
         init_game();
     }

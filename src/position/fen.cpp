@@ -46,21 +46,28 @@ void grant_castling(int king_home, int rook_home, int king_code, std::uint8_t& c
 // moved not left in check (its king could be taken).
 bool position_usable(bool placed_off_board) {
     if (placed_off_board) return false;
-    int men[2] = {0, 0}, kings[2] = {0, 0};
+    int men[2] = {0, 0};
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
         const int code = board[sq];
         if (code == EMPTY || code == BORDER) continue;
         const int colour = code > 0 ? 0 : 1;
         ++men[colour];
-        if (code == KING || code == -KING) ++kings[colour];
     }
     if (men[0] > MAX_MEN_PER_SIDE || men[1] > MAX_MEN_PER_SIDE) return false;
-    if (kings[0] != 1 || kings[1] != 1) return false;
-    if (board[white_king] != KING || board[black_king] != -KING) return false;
+    if (!kings_in_place()) return false;
     return !attacked(side == WHITE ? black_king : white_king, side);
 }
 
 }  // namespace
+
+bool kings_in_place() {
+    int kings[2] = {0, 0};
+    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
+        if (board[sq] == KING) ++kings[0];
+        if (board[sq] == -KING) ++kings[1];
+    }
+    return kings[0] == 1 && kings[1] == 1 && board[white_king] == KING && board[black_king] == -KING;
+}
 
 void setup_fen(const char* fen) {
     const std::size_t len = std::strlen(fen);

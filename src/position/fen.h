@@ -6,5 +6,9 @@
 // to the start position.
 void setup_fen(const char* fen);
 
+// Each side has exactly one king, on the square recorded for it. Every setup that
+// builds a board (FEN, board editing) refuses one that fails this.
+bool kings_in_place();
+
 // Writes "e4" (or "--" for a cell off the board) into buf[3] and returns buf.
 char* square_name(int sq, char* buf);

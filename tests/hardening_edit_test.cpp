@@ -1,0 +1,64 @@
+// Board editing refuses every board whose kings are not where the engine records
+// them: a piece over a king, a second king of one side, a king of the wrong colour.
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "interface/edit.h"
+#include "position/board.h"
+#include "support/position_check.h"
+#include "support/stdout_capture.h"
+
+namespace {
+
+constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+constexpr const char* REFUSAL = "ERROR, POSICION ILEGAL \n";
+
+// Runs edit_position on exactly these tokens as standard input; returns what it printed.
+std::string edit_with(const std::string& tokens) {
+    char path[] = "/tmp/tolvera_hardening_edit_XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return "mkstemp failed";
+    std::FILE* f = fdopen(fd, "w");
+    std::fputs(tokens.c_str(), f);
+    std::fclose(f);
+    const bool reopened = std::freopen(path, "r", stdin) != nullptr;
+    const std::string out = reopened ? capture_stdout(edit_position) : "freopen failed";
+    std::remove(path);
+    return out;
+}
+
+struct EditCase {
+    const char* tokens;
+    bool refused;
+};
+
+TEST(HardeningEdit, KingsMustStandWhereTheyAreRecorded) {
+    const EditCase cases[] = {
+        {"# Ke1 c Ke8 .", false},
+        {"# Ke1 Qe1 c Ke8 .", true},   // a queen over the white king
+        {"# Ke1 c Ke8 Pe8 .", true},   // a black pawn over the black king
+        {"# Ke1 Kd1 c Ke8 .", true},   // two white kings, the last one recorded
+        {"# Ke1 c Ke8 Kd8 .", true},   // two black kings
+        {"# Ke1 c Ke8 Ke1 .", true},   // a black king over the white one
+        {"Ke2 .", true},               // the start position's king stays on e1
+        {"Qe1 Ke1 .", false},          // the king put back over the queen
+    };
+    for (const EditCase& c : cases) {
+        setup(START);
+        const std::string out = edit_with(std::string(c.tokens) + "\n");
+        EXPECT_EQ(out, c.refused ? REFUSAL : "") << c.tokens;
+        EXPECT_EQ(board[white_king], KING) << c.tokens;
+        EXPECT_EQ(board[black_king], -KING) << c.tokens;
+        int kings = 0;
+        for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq)
+            if (board[sq] == KING || board[sq] == -KING) ++kings;
+        EXPECT_EQ(kings, 2) << c.tokens;
+        if (c.refused) {
+            EXPECT_EQ(board, start_board) << c.tokens;
+            EXPECT_EQ(position_inconsistency(), "") << c.tokens;
+        }
+    }
+}
+
+}  // namespace
