@@ -9,9 +9,11 @@ int eval_cache_entries = EVAL_CACHE_ENTRIES;
 
 bool eval_cache_allocate() {
     eval_cache_entries = EVAL_CACHE_ENTRIES;
-    if (eval_cache == nullptr)
-        eval_cache = static_cast<EvalCacheEntry*>(std::malloc(sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES));
-    if (eval_cache == nullptr) return false;
+    // As with the transposition table, a fresh block is zeroed by calloc.
+    if (eval_cache == nullptr) {
+        eval_cache = static_cast<EvalCacheEntry*>(std::calloc(EVAL_CACHE_ENTRIES, sizeof(EvalCacheEntry)));
+        return eval_cache != nullptr;
+    }
     eval_cache_clear();
     return true;
 }

@@ -13,8 +13,12 @@ int tt_probes, tt_hits, tt_stores;
 
 bool tt_allocate() {
     tt_entries = TT_ENTRIES;
-    if (tt == nullptr) tt = static_cast<TTEntry*>(std::malloc(sizeof(TTEntry) * TT_ENTRIES));
-    if (tt == nullptr) return false;
+    // A fresh block comes zeroed from calloc (the system maps zero pages on first
+    // touch), so only a block that has been used needs clearing.
+    if (tt == nullptr) {
+        tt = static_cast<TTEntry*>(std::calloc(TT_ENTRIES, sizeof(TTEntry)));
+        return tt != nullptr;
+    }
     tt_clear();
     return true;
 }
