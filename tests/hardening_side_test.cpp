@@ -1,0 +1,42 @@
+// The console's C and xboard's white/black hand the move to the other side between
+// game moves; the position must stay one the generator and the take-backs can work on.
+#include <gtest/gtest.h>
+#include <string>
+
+#include "interface/console.h"
+#include "interface/move_entry.h"
+#include "position/attack.h"
+#include "position/board.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "support/position_check.h"
+
+namespace {
+
+void play(const char* text) {
+    std::string move = text;
+    ASSERT_EQ(enter_move(move.data()), 1) << text;
+}
+
+// Every move of the side to move made and taken back, the position checked both ways.
+void expect_every_move_consistent(const char* when) {
+    gen_moves();
+    const PositionSnapshot before = take_snapshot();
+    for (int i = list_start[ply]; i < list_start[ply + 1]; ++i) {
+        make_move(i);
+        EXPECT_EQ(position_inconsistency(), "") << when << ", move " << i - list_start[ply];
+        take_back();
+        EXPECT_TRUE(take_snapshot() == before) << when << ", move " << i - list_start[ply];
+    }
+}
+
+TEST(HardeningSide, FlipAfterADoubleStepLeavesNoEnPassantForTheMover) {
+    setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    play("e2e4");  // e3 is the en passant square, Black's to use
+    flip_side();
+    EXPECT_EQ(ep_square, 0);
+    EXPECT_EQ(position_inconsistency(), "");
+    expect_every_move_consistent("white to move again after e2e4");
+}
+
+}  // namespace
