@@ -65,9 +65,11 @@ void walk(int depth, int& checked) {
     for (int i = list_start[ply]; i < list_start[ply + 1]; ++i) {
         const PositionSnapshot before = take_snapshot();
         make_move(i);
-        if (last_move_legal()) {
+        // The quick legality test along one ray must agree with the full attack test.
+        const int legal = last_move_legal();
+        ASSERT_EQ(legal, !attacked(side == WHITE ? black_king : white_king, side)) << move_text(moves[i]);
+        if (legal) {
             ASSERT_EQ(position_inconsistency(), "") << move_text(moves[i]);
-            ASSERT_EQ(last_move_legal(), !attacked(side == WHITE ? black_king : white_king, side));
             walk(depth - 1, checked);
             ++checked;
         }
@@ -111,7 +113,9 @@ TEST(Perft, MatchesPublishedCounts) {
 TEST(MakeMove, KeysCountersAndTakeBackStayExactOverWholeTrees) {
     for (const char* fen : {START, KIWIPETE, "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
                             "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-                            "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -"}) {
+                            "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+                            "3k4/3p4/8/K1P4r/8/8/8/8 b - - 0 1", "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1",
+                            "r3k2r/8/3Q4/8/8/5q2/8/R3K2R b KQkq - 0 1"}) {
         setup(fen);
         ASSERT_EQ(position_inconsistency(), "");
         int checked = 0;

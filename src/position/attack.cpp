@@ -2,6 +2,11 @@
 
 #include "position/board.h"
 
+#include <array>
+
+#include "position/keys.h"
+#include "position/movegen.h"
+
 namespace {
 
 constexpr int diagonal_steps[4] = {9, -9, 11, -11};
@@ -30,10 +35,49 @@ int attacked_by(int sq) {
     return distance[By == WHITE ? white_king : black_king][sq] == 1;
 }
 
+// The line direction from one square towards another, by their mailbox difference;
+// 0 where the two share no rank, file or diagonal. A difference that only looks like a
+// rank step across the board's edge gives a direction whose ray is simply unchanged.
+constexpr int MAX_DELTA = LAST_SQUARE - FIRST_SQUARE;
+constexpr std::array<int, 2 * MAX_DELTA + 1> line_direction = [] {
+    std::array<int, 2 * MAX_DELTA + 1> dir{};
+    for (int step : {1, 10, 9, 11})
+        for (int k = 1; k <= 7 && k * step <= MAX_DELTA; ++k) {
+            dir[MAX_DELTA + k * step] = step;
+            dir[MAX_DELTA - k * step] = -step;
+        }
+    return dir;
+}();
+
+// After a move by Mover that left `from` empty: does an enemy slider now see the king
+// along the line through `from`?
+template <int Mover>
+int discovered_attack(int king, int from) {
+    const int d = line_direction[MAX_DELTA + from - king];
+    if (d == 0) return 0;
+    int t = king + d;
+    while (board[t] == EMPTY) t += d;
+    const int code = board[t];
+    const bool diagonal = d == 9 || d == -9 || d == 11 || d == -11;
+    return code == -QUEEN * Mover || code == (diagonal ? -BISHOP : -ROOK) * Mover;
+}
+
 }  // namespace
 
 int attacked(int sq, int by) { return by == WHITE ? attacked_by<WHITE>(sq) : attacked_by<BLACK>(sq); }
 
+// A mover that was not in check can only be exposed by its move along the line through
+// the square it left: enemy pieces only lose squares, and a piece that arrives is its
+// own. King moves and en passant (which empties a second square) get the full test.
 int last_move_legal() {
+    const int mover_king = side == WHITE ? black_king : white_king;
+    if (ply >= 1 && ply <= PLY_CAPACITY) {
+        const LegalityHint& hint = legality_hint[ply - 1];
+        const HistoryEntry& e = game_history[game_ply - 1];
+        if (hint.in_check == 0 && hint.game_ply == game_ply - 1 && e.ep_capture == 0 &&
+            e.to != mover_king && key_low(hint.key) == e.key_low && key_high(hint.key) == e.key_high)
+            return side == WHITE ? !discovered_attack<BLACK>(mover_king, e.from)
+                                 : !discovered_attack<WHITE>(mover_king, e.from);
+    }
     return side == WHITE ? !attacked_by<WHITE>(black_king) : !attacked_by<BLACK>(white_king);
 }

@@ -2,12 +2,14 @@
 
 #include "position/attack.h"
 #include "position/board.h"
+#include "position/keys.h"
 #include "search/ordering.h"
 
 std::array<Move, MOVE_STACK_SIZE> moves;
 std::array<int, PLY_CAPACITY + 1> list_start;
 int move_count;
 int ply;
+std::array<LegalityHint, PLY_CAPACITY + 1> legality_hint;
 
 namespace {
 
@@ -266,6 +268,8 @@ void gen_captures_for() {
 
 void gen_moves() {
     if (ply < 0) ply = 0;
+    legality_hint[ply] = {hash_key, game_ply,
+                          attacked(side == WHITE ? white_king : black_king, -side)};
     move_count = list_start[ply];
     if (side == WHITE) gen_moves_for<WHITE>();
     else gen_moves_for<BLACK>();
@@ -274,6 +278,7 @@ void gen_moves() {
 
 void gen_captures() {
     if (ply < 0) ply = 0;
+    legality_hint[ply].in_check = -1;
     move_count = list_start[ply];
     if (side == WHITE) gen_captures_for<WHITE>();
     else gen_captures_for<BLACK>();

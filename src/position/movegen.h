@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "position/types.h"
 
@@ -11,6 +12,17 @@ extern std::array<Move, MOVE_STACK_SIZE> moves;
 extern std::array<int, PLY_CAPACITY + 1> list_start;  // list of ply p: [list_start[p], list_start[p+1])
 extern int move_count;                                // next free record while a list is built
 extern int ply;                                       // moves made since the search root
+
+// What gen_moves learnt about the position it generated for at each ply: whether the
+// side to move was in check there. last_move_legal uses it to test a move made from
+// that list along one ray instead of all of them. Written by gen_moves (and voided by
+// gen_captures, which does not compute it); matched to the position by key and game ply.
+struct LegalityHint {
+    std::uint64_t key;
+    int game_ply;
+    int in_check;  // -1: unknown
+};
+extern std::array<LegalityHint, PLY_CAPACITY + 1> legality_hint;
 
 // Every pseudo-legal move of the side to move, scored for ordering. A ply below 0
 // (take-backs after the engine's move) is treated as ply 0.
