@@ -97,6 +97,7 @@ int quiesce(int alpha, int beta) {
             take_back();
             continue;
         }
+        __builtin_prefetch(&eval_cache_slot(hash_key));
         const int s = -quiesce(-beta, -alpha);
         take_back();
         if (s >= beta) return beta;
@@ -236,6 +237,9 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
             take_back();
             continue;
         }
+        // The child reads its table slot and its evaluation first: start both loads now.
+        __builtin_prefetch(&tt[tt_index(hash_key)]);
+        __builtin_prefetch(&eval_cache_slot(hash_key));
         ++legal;
         const int gives_check = attacked(own_king(), -side);
 
