@@ -39,4 +39,28 @@ TEST(HardeningSide, FlipAfterADoubleStepLeavesNoEnPassantForTheMover) {
     expect_every_move_consistent("white to move again after e2e4");
 }
 
+TEST(HardeningSide, TakeBackAfterAFlipRestoresTheMoversPosition) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        int flips;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - -", "e4d5", 1},      // a capture, then C
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - -", "e4d5", 2},      // flipped there and back
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ -", "e1g1", 1},       // castling
+        {"4k3/1P6/8/8/8/8/8/4K3 w - -", "b7b8c", 1},       // a promotion
+        {"4k3/8/8/8/2pP4/8/8/4K3 b - d3", "c4d3", 1},      // en passant by Black
+    };
+    for (const Case& c : cases) {
+        setup(c.fen);
+        const PositionSnapshot start = take_snapshot();
+        play(c.move);
+        for (int i = 0; i < c.flips; ++i) flip_side();
+        take_back_move();
+        EXPECT_TRUE(take_snapshot() == start) << c.fen << " " << c.move;
+        EXPECT_EQ(position_inconsistency(), "") << c.fen << " " << c.move;
+    }
+}
+
 }  // namespace

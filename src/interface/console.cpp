@@ -58,7 +58,7 @@ void cmd_eval() {
 
 void cmd_take_back() {
     // The first half-move of a game stays: R needs two entries to take one back.
-    if (game_ply > 1) take_back();
+    if (game_ply > 1) take_back_move();
     print_side_banner();
 }
 
@@ -203,6 +203,15 @@ void flip_side() {
 }
 
 void (*exit_hook)(int status) = nullptr;
+
+void take_back_move() {
+    // take_back hands the move to the other side; after C (or white/black) that is not
+    // the side that made the move, and the captured piece would come back in the
+    // mover's colour. The piece on the move's target square tells who moved.
+    const HistoryEntry& last = game_history[game_ply - 1];
+    side = board[last.to] > 0 ? BLACK : WHITE;
+    take_back();
+}
 
 void quit_program() {
     free_tables();

@@ -15,6 +15,7 @@ void set_level();          // N: seconds per move, or 13 and a depth
 void list_moves();         // LM: the current ply's move list as last generated
 void print_help();         // HELP / AYUDA
 void flip_side();          // C, xboard white/black: the other side to move, key kept in step
+void take_back_move();     // R, xboard undo/remove: the last game move back, whoever is to move now
 [[noreturn]] void quit_program();  // both tables released, exit status 1
 // Null in the program: quit_program ends the process. A fuzz target that runs the
 // command loops in-process sets it to an escape that never returns to the caller.

@@ -63,11 +63,11 @@ void handle(LoopState& st, char* line, char* word) {
     } else if (w == "quit") {
         quit_program();
     } else if (w == "undo") {
-        if (game_ply >= 1) take_back();
+        if (game_ply >= 1) take_back_move();
     } else if (w == "remove") {
         if (game_ply >= 2) {
-            take_back();
-            take_back();
+            take_back_move();
+            take_back_move();
         }
     } else if (w == "white") {
         set_side(WHITE);
