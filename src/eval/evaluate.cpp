@@ -123,6 +123,9 @@ int knight_outposts() {
 }
 
 int pawn_adjust(const PieceCounts& c, int pawns) {
+    // A set-up board may hold more pawns than the tables have rows; they count as the last row.
+    constexpr int last_row = static_cast<int>(knight_pawn_adjust.size()) - 1;
+    if (pawns > last_row) pawns = last_row;
     return c.knights * knight_pawn_adjust[pawns] + c.rooks * rook_pawn_adjust[pawns];
 }
 
