@@ -1,3 +1,4 @@
+#include <bit>
 #include "eval/eval.h"
 #include "eval/development.h"
 #include "eval/endgames.h"
@@ -41,17 +42,16 @@ void scan_board() {
     white_list_count = black_list_count = 0;
     white_pawn_rank.fill(NO_WHITE_PAWN);
     black_pawn_rank.fill(NO_BLACK_PAWN);
-    const int* cells = board.data();
-    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-        const int code = cells[s];
-        if (code == EMPTY || code == BORDER) continue;
-        if (code > 0) {
-            white_list[white_list_count++] = s;
-            if (code == PAWN && rank_of[s] < white_pawn_rank[file_of[s]]) white_pawn_rank[file_of[s]] = rank_of[s];
-        } else {
-            black_list[black_list_count++] = s;
-            if (code == -PAWN && rank_of[s] > black_pawn_rank[file_of[s]]) black_pawn_rank[file_of[s]] = rank_of[s];
-        }
+    // Each side's men in ascending square order, as a scan of the board meets them.
+    for (std::uint64_t men = white_men; men != 0; men &= men - 1) {
+        const int s = bit_square[std::countr_zero(men)];
+        white_list[white_list_count++] = s;
+        if (board[s] == PAWN && rank_of[s] < white_pawn_rank[file_of[s]]) white_pawn_rank[file_of[s]] = rank_of[s];
+    }
+    for (std::uint64_t men = black_men; men != 0; men &= men - 1) {
+        const int s = bit_square[std::countr_zero(men)];
+        black_list[black_list_count++] = s;
+        if (board[s] == -PAWN && rank_of[s] > black_pawn_rank[file_of[s]]) black_pawn_rank[file_of[s]] = rank_of[s];
     }
     ++full_evals;
     piece_counts = {};

@@ -114,6 +114,7 @@ void edit_position() {
     game_ply = 0;
     ep_square = 0;
     side = WHITE;
+    sync_occupancy();
     compute_key();
     clear_tables();
 }

@@ -13,6 +13,16 @@ int white_material, black_material;
 int white_pieces, black_pieces;
 int white_pawns, black_pawns;
 std::array<std::array<int, 100>, 100> distance;
+std::uint64_t white_men, black_men;
+
+void sync_occupancy() {
+    white_men = black_men = 0;
+    for (int bit = 0; bit < 64; ++bit) {
+        const int code = board[bit_square[bit]];
+        if (code > 0) white_men |= std::uint64_t{1} << bit;
+        else if (code < 0) black_men |= std::uint64_t{1} << bit;
+    }
+}
 
 namespace {
 constexpr int B = BORDER;

@@ -21,6 +21,27 @@ extern int white_material, black_material;    // non-king material, pawns at 100
 extern int white_pieces, black_pieces;        // knights, bishops, rooks, queens
 extern int white_pawns, black_pawns;
 
+// One bit per playable square and colour (a1 = bit 0, h8 = bit 63), so the generators
+// and the evaluation visit a side's men without stepping over empty cells. Kept in step
+// with board by make_move and take_back; every setup that writes board directly ends
+// with sync_occupancy.
+extern std::uint64_t white_men, black_men;
+void sync_occupancy();
+
+inline constexpr std::array<int, BOARD_CELLS> square_bit = [] {
+    std::array<int, BOARD_CELLS> bits{};
+    bits.fill(-1);
+    for (int g = 0; g < 64; ++g) bits[grid_to_square(g)] = (7 - g / 8) * 8 + g % 8;
+    return bits;
+}();
+inline constexpr std::array<int, 64> bit_square = [] {
+    std::array<int, 64> squares{};
+    for (int g = 0; g < 64; ++g) squares[(7 - g / 8) * 8 + g % 8] = grid_to_square(g);
+    return squares;
+}();
+static_assert(square_bit[A1] == 0 && square_bit[H8] == 63 && bit_square[8] == 31);
+inline std::uint64_t square_mask(int sq) { return std::uint64_t{1} << square_bit[sq]; }
+
 // distance[a][b]: king steps between two squares; filled by init_game.
 extern std::array<std::array<int, 100>, 100> distance;
 

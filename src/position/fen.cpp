@@ -167,6 +167,7 @@ void setup_fen(const char* fen) {
     for (const auto& u : unmoved)
         if (board[u.sq] == u.code) touched[u.sq] = 0;
 
+    sync_occupancy();
     list_start[0] = 0;
     ply = 0;
     depth_limit = DEFAULT_DEPTH_LIMIT;

@@ -33,6 +33,7 @@ void init_game() {
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) touched[sq] = 0;
     game_ply = 0;
     fifty = 0;
+    sync_occupancy();
 
     generate_keys();
     side = WHITE;

@@ -15,6 +15,8 @@ inline void make_move_for(const Move& m) {
     int& enemy_pieces = Side == WHITE ? black_pieces : white_pieces;
     int& enemy_pawns = Side == WHITE ? black_pawns : white_pawns;
     constexpr int own_rook = ROOK * Side;
+    std::uint64_t& own_men = Side == WHITE ? white_men : black_men;
+    std::uint64_t& enemy_men = Side == WHITE ? black_men : white_men;
 
     const int from = m.from, to = m.to;
     const int p = board[from];
@@ -32,12 +34,15 @@ inline void make_move_for(const Move& m) {
     ep_square = (p == PAWN * Side && to - from == 20 * Side) ? from + 10 * Side : 0;
     if (ep_square != 0) k ^= ep_keys[ep_square];
 
+    own_men ^= square_mask(from) | square_mask(to);
     if (m.ep_capture != 0) {
         board[m.ep_capture] = EMPTY;
+        enemy_men ^= square_mask(m.ep_capture);
         k ^= piece_key(-PAWN * Side, m.ep_capture);
         enemy_material -= material_value[PAWN];
         --enemy_pawns;
     } else if (m.captured != 0) {
+        enemy_men ^= square_mask(to);
         k ^= piece_key(-m.captured * Side, to);
         const int value = material_value[m.captured];
         enemy_material -= value;
@@ -56,11 +61,13 @@ inline void make_move_for(const Move& m) {
     } else if (m.castle == 1) {
         board[to + 1] = EMPTY;
         board[to - 1] = own_rook;
+        own_men ^= square_mask(to + 1) | square_mask(to - 1);
         k ^= piece_key(own_rook, to + 1) ^ piece_key(own_rook, to - 1);
         (Side == WHITE ? white_castled : black_castled) = 1;
     } else if (m.castle == 2) {
         board[to - 2] = EMPTY;
         board[to + 1] = own_rook;
+        own_men ^= square_mask(to - 2) | square_mask(to + 1);
         k ^= piece_key(own_rook, to - 2) ^ piece_key(own_rook, to + 1);
         (Side == WHITE ? white_castled : black_castled) = 1;
     }
@@ -81,15 +88,20 @@ inline void take_back_for(const HistoryEntry& e) {
     int& enemy_pieces = Side == WHITE ? black_pieces : white_pieces;
     int& enemy_pawns = Side == WHITE ? black_pawns : white_pawns;
     constexpr int own_rook = ROOK * Side;
+    std::uint64_t& own_men = Side == WHITE ? white_men : black_men;
+    std::uint64_t& enemy_men = Side == WHITE ? black_men : white_men;
 
     board[e.from] = board[e.to];
+    own_men ^= square_mask(e.from) | square_mask(e.to);
     if (e.ep_capture != 0 && e.captured == PAWN) {
         board[e.to] = EMPTY;
         board[e.ep_capture] = -PAWN * Side;
+        enemy_men ^= square_mask(e.ep_capture);
         enemy_material += material_value[PAWN];
         ++enemy_pawns;
     } else if (e.captured != 0) {
         board[e.to] = -e.captured * Side;
+        enemy_men ^= square_mask(e.to);
         enemy_material += material_value[e.captured];
         if (e.captured == PAWN) ++enemy_pawns;
         else ++enemy_pieces;
@@ -102,10 +114,12 @@ inline void take_back_for(const HistoryEntry& e) {
     if (e.castle == 1) {
         board[e.to + 1] = own_rook;
         board[e.to - 1] = EMPTY;
+        own_men ^= square_mask(e.to + 1) | square_mask(e.to - 1);
         (Side == WHITE ? white_castled : black_castled) = 0;
     } else if (e.castle == 2) {
         board[e.to - 2] = own_rook;
         board[e.to + 1] = EMPTY;
+        own_men ^= square_mask(e.to - 2) | square_mask(e.to + 1);
         (Side == WHITE ? white_castled : black_castled) = 0;
     }
 

@@ -1,5 +1,7 @@
 #include "position/movegen.h"
 
+#include <bit>
+
 #include "position/attack.h"
 #include "position/board.h"
 #include "position/keys.h"
@@ -24,6 +26,21 @@ constexpr int EP_CAPTURE_SCORE = 9000;
 constexpr int QUEEN_PROMOTION_BONUS = 60000;
 constexpr int KNIGHT_PROMOTION_BONUS = 25000;
 constexpr int QUIESCENCE_PROMOTION_CAPTURE_BONUS = 15000;
+
+// White's men are visited from a1 upward and Black's from h8 downward, in the order a
+// scan of the board meets them; the occupancy bits only skip the cells between them.
+template <int Side>
+inline int next_man(std::uint64_t& men) {
+    int bit;
+    if constexpr (Side == WHITE) {
+        bit = std::countr_zero(men);
+        men &= men - 1;
+    } else {
+        bit = 63 - std::countl_zero(men);
+        men ^= std::uint64_t{1} << bit;
+    }
+    return bit_square[bit];
+}
 
 inline bool matches(const MovePair& p, int from, int to) { return p.from == from && p.to == to; }
 
@@ -140,10 +157,9 @@ void gen_moves_for() {
     const int total = Side == WHITE ? white_pawns + white_pieces + 1 : black_pawns + black_pieces + 1;
     bool ep_done = ep_square == 0;
     int met = 0;
-    for (int sq = Side == WHITE ? FIRST_SQUARE : LAST_SQUARE; sq >= FIRST_SQUARE && sq <= LAST_SQUARE;
-         sq += Side) {
+    for (std::uint64_t men = Side == WHITE ? white_men : black_men; men != 0;) {
+        const int sq = next_man<Side>(men);
         const int code = board[sq] * Side;  // own pieces become positive
-        if (code < PAWN || code > KING) continue;
         switch (code) {
         case PAWN: {
             const bool promotes = Side == WHITE ? sq > 80 : sq < 39;
@@ -232,10 +248,9 @@ void gen_captures_for() {
     constexpr int forward = 10 * Side;
     const int total = Side == WHITE ? white_pawns + white_pieces + 1 : black_pawns + black_pieces + 1;
     int met = 0;
-    for (int sq = Side == WHITE ? FIRST_SQUARE : LAST_SQUARE; sq >= FIRST_SQUARE && sq <= LAST_SQUARE;
-         sq += Side) {
-        const int code = board[sq] * Side;
-        if (code < PAWN || code > KING) continue;
+    for (std::uint64_t men = Side == WHITE ? white_men : black_men; men != 0;) {
+        const int sq = next_man<Side>(men);
+        const int code = board[sq] * Side;  // own pieces become positive
         switch (code) {
         case PAWN: {
             const bool promotes = Side == WHITE ? sq > 80 : sq < 39;

@@ -31,6 +31,12 @@ std::string position_inconsistency() {
     if (material[0] != white_material || material[1] != black_material) return "material counters";
     if (pieces[0] != white_pieces || pieces[1] != black_pieces) return "piece counters";
     if (pawns[0] != white_pawns || pawns[1] != black_pawns) return "pawn counters";
+    const std::uint64_t white_bits = white_men, black_bits = black_men;
+    sync_occupancy();
+    const bool occupancy_ok = white_bits == white_men && black_bits == black_men;
+    white_men = white_bits;
+    black_men = black_bits;
+    if (!occupancy_ok) return "occupancy bits differ from the board";
     if (board[white_king] != KING) return "white king square";
     if (board[black_king] != -KING) return "black king square";
     const std::uint64_t incremental = hash_key;
