@@ -5,8 +5,8 @@
 #
 # Default: 10 s per search, median of 5 runs. --quick: 2 s and 1 run, for a smoke test.
 # TOLVERA=/path/to/binary picks the engine; otherwise build/tolvera, built when missing.
-# One process runs at a time, so the figures are single-thread speeds on an idle machine only
-# if nothing else runs beside the script.
+# Engines run one at a time, single-threaded; other work on the machine lowers every figure, so
+# the load average is printed first.
 set -uo pipefail
 
 seconds=10 runs=5 depth=6
@@ -45,6 +45,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 tolvera="${TOLVERA:-$root/build/tolvera}"
+if [ -n "${TOLVERA:-}" ] && [ ! -x "$tolvera" ]; then echo "$tolvera: not an executable" >&2; exit 1; fi
 if [ ! -x "$tolvera" ]; then
   echo "building $tolvera"
   { cmake -S "$root" -B "$root/build" -G Ninja && ninja -C "$root/build" tolvera; } >/dev/null ||
@@ -88,7 +89,7 @@ engines=(
   "Stockfish|uci||stockfish"
 )
 echo
-echo "Search: $seconds s per move, median of $runs runs; nodes and time from each engine's last thinking line"
+echo "Search: $seconds s per move, median of $runs run(s); nodes and time from each engine's last thinking line"
 printf '%-10s %-11s %11s %9s %10s\n' engine position nodes/s searched "/ Tolvera"
 declare -A base
 for entry in "${engines[@]}"; do
@@ -110,7 +111,7 @@ done
 
 # --- 3. Move generation: perft from the start position --------------------------------------
 echo
-echo "Perft $depth from the start position, median of $runs runs"
+echo "Perft $depth from the start position, median of $runs run(s)"
 printf '%-10s %12s %9s %11s %10s\n' engine nodes time nodes/s "/ Tolvera"
 perft_line() {  # name nodes ms [count]
   local nps=$(($2 * 1000 / ($3 > 0 ? $3 : 1)))
@@ -151,7 +152,7 @@ for ((r = 0; r < runs; r++)); do
 done
 echo
 if [ ${#speeds[@]} -eq "$runs" ]; then
-  echo "Tolvera bench: $(printf '%s\n' "${speeds[@]}" | median) nodes/second (median of $runs runs)"
+  echo "Tolvera bench: $(printf '%s\n' "${speeds[@]}" | median) nodes/second (median of $runs run(s))"
 else
   echo "Tolvera bench: no Nodes/second line"
 fi

@@ -31,13 +31,20 @@ LINE_GAP = 0.05
 TRACE = bool(os.environ.get("BENCH_TRACE"))
 
 
+class Failure(Exception):
+    pass
+
+
 class Engine:
     """An engine process whose output lines arrive on a queue, so every read can time out."""
 
     def __init__(self, argv):
-        self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True, bufsize=1,
-                                     start_new_session=True, errors="replace")
+        try:
+            self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                         stderr=subprocess.DEVNULL, text=True, bufsize=1,
+                                         start_new_session=True, errors="replace")
+        except OSError as error:
+            raise Failure("cannot start: %s" % error)
         self.lines = queue.Queue()
         self.features = {}  # xboard "feature" pairs seen so far
         threading.Thread(target=self._pump, daemon=True).start()
@@ -91,10 +98,6 @@ class Engine:
         if self.proc.poll() is None:
             os.killpg(self.proc.pid, 9)  # its own session: takes any helper process with it
             self.proc.wait()
-
-
-class Failure(Exception):
-    pass
 
 
 def edit_lines(fen):
@@ -206,13 +209,13 @@ def uci_perft(engine, depth):
     engine.send("position startpos")
     start = time.monotonic()
     engine.send("go perft %d" % depth)
-    nodes = int(engine.wait_for(r"^Nodes searched\s*:\s*(\d+)", 600, "perft total").group(1))
+    nodes = int(engine.wait_for(r"^Nodes searched\s*:\s*(\d+)", 120, "perft total").group(1))
     return nodes, round((time.monotonic() - start) * 1000)
 
 
 def console_perft(engine, depth):
     engine.send("perft %d" % depth)
-    nodes = int(engine.wait_for(r"depth %d\s*:\s*(\d+)" % depth, 600, "perft total").group(1))
+    nodes = int(engine.wait_for(r"depth %d\s*:\s*(\d+)" % depth, 120, "perft total").group(1))
     seconds = float(engine.wait_for(r"Time\s*:\s*([\d.]+)", 5, "perft time").group(1))
     return nodes, round(seconds * 1000)
 
@@ -223,8 +226,9 @@ def main(args):
     split = args.index("--")
     mode, options, command = args[0], args[1:split], args[split + 1:]
     pre = [options[i + 1] for i, word in enumerate(options) if word == "--pre"]
-    engine = Engine(command)
+    engine = None
     try:
+        engine = Engine(command)
         if mode == "xboard":
             result = xboard_search(engine, int(options[0]), options[1], pre)
         elif mode == "uci":
@@ -239,7 +243,8 @@ def main(args):
         print("%s: %s" % (command[0], failure), file=sys.stderr)
         return 1
     finally:
-        engine.close()
+        if engine:
+            engine.close()
     print("%d %d" % result)
     return 0
 
