@@ -1,5 +1,6 @@
 // Board editing refuses every board whose kings are not where the engine records
-// them: a piece over a king, a second king of one side, a king of the wrong colour.
+// them (a piece over a king, a second king of one side, a king of the wrong colour)
+// and every board with a pawn on its promotion rank.
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -33,7 +34,7 @@ struct EditCase {
     bool refused;
 };
 
-TEST(HardeningEdit, KingsMustStandWhereTheyAreRecorded) {
+TEST(HardeningEdit, KingsWhereRecordedAndNoPawnOnItsPromotionRank) {
     const EditCase cases[] = {
         {"# Ke1 c Ke8 .", false},
         {"# Ke1 Qe1 c Ke8 .", true},   // a queen over the white king
@@ -43,6 +44,9 @@ TEST(HardeningEdit, KingsMustStandWhereTheyAreRecorded) {
         {"# Ke1 c Ke8 Ke1 .", true},   // a black king over the white one
         {"Ke2 .", true},               // the start position's king stays on e1
         {"Qe1 Ke1 .", false},          // the king put back over the queen
+        {"# Ke1 Ph8 c Ke8 .", true},   // a white pawn on its promotion rank
+        {"# Ke1 c Ke8 pa1 .", true},   // a black one
+        {"# Ke1 Pa1 c Ke8 ph8 .", false},  // pawns on their own back ranks promote nowhere
     };
     for (const EditCase& c : cases) {
         setup(START);

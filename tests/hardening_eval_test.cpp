@@ -2,11 +2,13 @@
 // a side, board editing counts a piece put over another): the evaluation must stay
 // inside its tables and score them the same for either colour.
 #include <gtest/gtest.h>
+#include <string>
 
 #include "eval/eval.h"
 #include "position/board.h"
 #include "position/movegen.h"
 #include "support/position_check.h"
+#include "support/stdout_capture.h"
 
 namespace {
 
@@ -30,6 +32,19 @@ TEST(HardeningEval, MoreThanEightPawnsAreScoredLikeEight) {
         EXPECT_EQ(position_inconsistency(), "") << c.white_view;
         EXPECT_EQ(score_of(c.black_view), white) << c.white_view;
     }
+}
+
+// The passer terms look at the square in front of a pawn: a pawn already on its
+// promotion rank has none, so FEN setup refuses the board.
+TEST(HardeningEval, FenSetupRefusesAPawnOnItsPromotionRank) {
+    const char* records[] = {"4k2P/8/8/8/8/8/8/4K3 w - -", "4k3/8/8/8/8/8/8/p3K3 b - -"};
+    for (const char* fen : records) {
+        const std::string out = capture_stdout([&] { setup(fen); });
+        EXPECT_EQ(out, "tellusererror Illegal position\n") << fen;
+        EXPECT_EQ(board, start_board) << fen;
+    }
+    const std::string out = capture_stdout([] { setup("4k2p/8/8/8/8/8/8/P3K3 w - -"); });
+    EXPECT_EQ(out, "") << "pawns on their own back ranks";
 }
 
 }  // namespace

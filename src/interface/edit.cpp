@@ -99,9 +99,10 @@ void edit_position() {
     }
 
     white_castled = black_castled = 1;
-    // The search trusts the recorded king squares: a second king, or another piece put
-    // over a king, leaves a board it cannot play on.
-    if (!kings_in_place() || too_many_men()) {
+    // The search trusts the recorded king squares (a second king, or another piece put
+    // over a king, leaves a board it cannot play on), and the evaluation never meets a
+    // pawn on its promotion rank.
+    if (!board_playable() || too_many_men()) {
         std::fputs("ERROR, POSICION ILEGAL \n", stdout);
         init_game();
     }

@@ -42,7 +42,7 @@ void grant_castling(int king_home, int rook_home, int king_code, std::uint8_t& c
 }
 
 // What the record must give for the engine to work on it: each side exactly one king
-// where it was recorded, no more men than an army has, and the side that has just
+// where it was recorded, no pawn on its promotion rank, no more men than an army has, and the side that has just
 // moved not left in check (its king could be taken).
 bool position_usable(bool placed_off_board) {
     if (placed_off_board) return false;
@@ -54,18 +54,20 @@ bool position_usable(bool placed_off_board) {
         ++men[colour];
     }
     if (men[0] > MAX_MEN_PER_SIDE || men[1] > MAX_MEN_PER_SIDE) return false;
-    if (!kings_in_place()) return false;
+    if (!board_playable()) return false;
     return !attacked(side == WHITE ? black_king : white_king, side);
 }
 
 }  // namespace
 
-bool kings_in_place() {
+bool board_playable() {
     int kings[2] = {0, 0};
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
         if (board[sq] == KING) ++kings[0];
         if (board[sq] == -KING) ++kings[1];
     }
+    for (int file = 1; file <= 8; ++file)
+        if (board[square_of(file, 8)] == PAWN || board[square_of(file, 1)] == -PAWN) return false;
     return kings[0] == 1 && kings[1] == 1 && board[white_king] == KING && board[black_king] == -KING;
 }
 

@@ -6,9 +6,10 @@
 // to the start position.
 void setup_fen(const char* fen);
 
-// Each side has exactly one king, on the square recorded for it. Every setup that
-// builds a board (FEN, board editing) refuses one that fails this.
-bool kings_in_place();
+// Each side has exactly one king, on the square recorded for it, and no pawn stands on
+// the rank it promotes on (the evaluation's passer terms look at the square beyond).
+// Every setup that builds a board (FEN, board editing) refuses one that fails this.
+bool board_playable();
 
 // Writes "e4" (or "--" for a cell off the board) into buf[3] and returns buf.
 char* square_name(int sq, char* buf);
