@@ -9,7 +9,10 @@
 #include "position/board.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
+#include "interface/settings.h"
+#include "search/think.h"
 #include "support/position_check.h"
+#include "support/stdout_capture.h"
 
 namespace {
 
@@ -61,6 +64,23 @@ TEST(HardeningSide, TakeBackAfterAFlipRestoresTheMoversPosition) {
         EXPECT_TRUE(take_snapshot() == start) << c.fen << " " << c.move;
         EXPECT_EQ(position_inconsistency(), "") << c.fen << " " << c.move;
     }
+}
+
+// A check given, then the move handed back to the checking side: neither the engine
+// nor a typed move may take the king.
+TEST(HardeningSide, NoKingIsTakenAfterAFlipLeavesItInCheck) {
+    setup("4k3/8/8/8/8/8/8/R3K3 w - -");
+    play("a1a8");
+    flip_side();
+    ASSERT_EQ(side, WHITE);
+    std::string capture = "a8e8";
+    EXPECT_EQ(enter_move(capture.data()), 0);
+    capture_stdout([] {
+        depth_limit = 3;
+        think();
+    });
+    EXPECT_EQ(board[E8], -KING);
+    EXPECT_EQ(position_inconsistency(), "");
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ int enter_move(char* text) {
             break;
         }
     }
-    if (chosen < 0) return 0;
+    // A king in check after C or white/black is not taken: the board would lose it.
+    if (chosen < 0 || moves[chosen].captured == KING) return 0;
 
     ply = 0;
     make_move(chosen);

@@ -38,6 +38,9 @@ int root_begin() { return list_start[0]; }
 int root_end() { return list_start[1]; }
 
 bool root_move_legal(int idx) {
+    // After C or white/black the side not to move may stand in check; its king is
+    // never taken, or the board would lose the king the engine keeps track of.
+    if (moves[idx].captured == KING) return false;
     make_move(idx);
     const bool legal = last_move_legal() != 0;
     take_back();
@@ -101,6 +104,7 @@ int iterate(int legal_moves) {
                 finished = true;
                 break;
             }
+            if (moves[idx].captured == KING) continue;
             make_move(idx);
             if (!last_move_legal()) {
                 take_back();
