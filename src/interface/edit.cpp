@@ -40,18 +40,6 @@ void clear_board() {
     black_material = black_pieces = black_pawns = 0;
 }
 
-int piece_kind(char letter) {
-    switch (std::toupper(static_cast<unsigned char>(letter))) {
-    case 'P': return PAWN;
-    case 'N': return KNIGHT;
-    case 'B': return BISHOP;
-    case 'R': return ROOK;
-    case 'Q': return QUEEN;
-    case 'K': return KING;
-    default: return EMPTY;
-    }
-}
-
 // The counters only grow: a piece put over another does not take the old one off.
 void place(int kind, int colour, int sq) {
     board[sq] = kind * colour;
@@ -92,7 +80,7 @@ void edit_position() {
         if (token[0] == 'c' || token[0] == 'C') colour = -colour;
         const char file = static_cast<char>(std::tolower(static_cast<unsigned char>(token[1])));
         if (file >= 'a' && file <= 'h' && token[2] >= '1' && token[2] <= '8') {
-            const int kind = piece_kind(token[0]);
+            const int kind = piece_kind_from_letter(token[0]);
             if (kind != EMPTY) place(kind, colour, (file - 'a' + 1) + 10 * (token[2] - '0' + 1));
         }
         if (token[0] == '.') break;

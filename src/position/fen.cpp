@@ -14,22 +14,10 @@ namespace {
 
 constexpr int MAX_MEN_PER_SIDE = 16;  // the evaluation's piece lists hold a full army and no more
 
+// White's letters are capitals, Black's small.
 int piece_code(char c) {
-    switch (c) {
-    case 'P': return PAWN;
-    case 'N': return KNIGHT;
-    case 'B': return BISHOP;
-    case 'R': return ROOK;
-    case 'Q': return QUEEN;
-    case 'K': return KING;
-    case 'p': return -PAWN;
-    case 'n': return -KNIGHT;
-    case 'b': return -BISHOP;
-    case 'r': return -ROOK;
-    case 'q': return -QUEEN;
-    case 'k': return -KING;
-    default: return EMPTY;
-    }
+    const int kind = piece_kind_from_letter(c);
+    return c >= 'a' ? -kind : kind;
 }
 
 // A castling letter gives a right only when its king and rook stand at home, as a
@@ -177,6 +165,18 @@ void setup_fen(const char* fen) {
     game_ply = 0;
     compute_key();
     clear_tables();
+}
+
+int piece_kind_from_letter(char c) {
+    switch (c) {
+    case 'P': case 'p': return PAWN;
+    case 'N': case 'n': return KNIGHT;
+    case 'B': case 'b': return BISHOP;
+    case 'R': case 'r': return ROOK;
+    case 'Q': case 'q': return QUEEN;
+    case 'K': case 'k': return KING;
+    default: return EMPTY;
+    }
 }
 
 char* square_name(int sq, char* buf) {

@@ -11,5 +11,9 @@ void setup_fen(const char* fen);
 // Every setup that builds a board (FEN, board editing) refuses one that fails this.
 bool board_playable();
 
+// The kind (1 pawn .. 6 king) a piece letter P N B R Q K names, in either case; 0 for
+// any other character. Setups read pieces with it.
+int piece_kind_from_letter(char c);
+
 // Writes "e4" (or "--" for a cell off the board) into buf[3] and returns buf.
 char* square_name(int sq, char* buf);
