@@ -36,6 +36,15 @@ struct LoopState {
     int time_cs = 0;
 };
 
+// The number of a command into target, held inside an int; a field that does not
+// parse leaves target as it was. Read as a long long, so a figure beyond an int is
+// held at its limit alike on 32- and 64-bit builds instead of wrapping as the
+// library's conversion happens to.
+void read_number(const char* line, const char* pattern, int& target) {
+    long long v = 0;
+    if (std::sscanf(line, pattern, &v) == 1) target = clamp_to_int(v);
+}
+
 void set_side(int wanted) {
     if (side != wanted) flip_side();
 }
@@ -54,7 +63,7 @@ void handle(LoopState& st, char* line, char* word) {
         print_features();
     } else if (w == "accepted" || w == "rejected" || w == "xboard") {
     } else if (w == "ping") {
-        std::sscanf(line, "ping %d", &st.ping_number);
+        read_number(line, "ping %lld", st.ping_number);
         std::printf("pong %d\n", st.ping_number);
     } else if (w == "setboard") {
         setup_fen(std::strlen(line) > SETBOARD_TEXT ? line + SETBOARD_TEXT : "");
@@ -90,21 +99,24 @@ void handle(LoopState& st, char* line, char* word) {
         pondering = 0;
         think();
     } else if (w == "sd") {
-        std::sscanf(line, "sd %d", &depth_limit);
+        read_number(line, "sd %lld", depth_limit);
         time_limit = DEPTH_ONLY_TIME_LIMIT;
     } else if (w == "analyze") {
     } else if (w == "level") {
         char base[XBOARD_LINE_SIZE];  // minutes or minutes:seconds; the clocks arrive with "time"
-        std::sscanf(line, "level %d %255s %d", &st.tc.moves_per_control, base, &st.level_increment_s);
+        long long moves = 0, increment = 0;
+        const int fields = std::sscanf(line, "level %lld %255s %lld", &moves, base, &increment);
+        if (fields >= 1) st.tc.moves_per_control = clamp_to_int(moves);
+        if (fields >= 3) st.level_increment_s = clamp_to_int(increment);
         st.tc.increment_ms = clamp_to_int(1000LL * st.level_increment_s);
     } else if (w == "st") {
-        std::sscanf(line, "st %d", &st.st_seconds);
+        read_number(line, "st %lld", st.st_seconds);
         time_limit = clamp_to_int(1000LL * st.st_seconds);
     } else if (w == "otim") {
-        std::sscanf(line, "otim %d", &st.otim_cs);
+        read_number(line, "otim %lld", st.otim_cs);
         st.tc.opponent_ms = clamp_to_int(10LL * st.otim_cs);
     } else if (w == "time") {
-        std::sscanf(line, "time %d", &st.time_cs);
+        read_number(line, "time %lld", st.time_cs);
         time_limit = time_budget(st.tc, st.time_cs);
     } else if (w == "post" || w == "nopost" || w == "." || w == "pause" || w == "draw" ||
                w == "rating" || w == "resume" || w == "?") {
