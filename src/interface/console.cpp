@@ -131,6 +131,9 @@ char* read_command_line(const char* prompt, char* buf, std::size_t size) {
     std::size_t n = std::strlen(buf);
     if (n > 0 && buf[n - 1] == '\n') {
         buf[--n] = '\0';
+        // A CR LF line end, as terminals and front ends elsewhere send it, ends the
+        // line as LF alone does.
+        if (n > 0 && buf[n - 1] == '\r') buf[--n] = '\0';
     } else {
         // A line longer than the buffer is cut: the rest of it is read and discarded,
         // so it cannot come back as a command line of its own.
