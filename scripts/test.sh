@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the engine twice (Release, and with AddressSanitizer + UBSan) and runs every test in both.
+# Builds the engine (Release; AddressSanitizer + UBSan; 32-bit) and runs every test in each, then a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,3 +10,19 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVERA_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+# The 32-bit build: the same tests (but the package test, which builds a .deb for the
+# host's architecture), and the same search: the bench node count must not differ.
+cmake -S . -B build-m32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVERA_M32=ON
+cmake --build build-m32 -j "$jobs"
+ctest --test-dir build-m32 --output-on-failure -j "$jobs" -E '^(integration|Package\.)'
+nodes64=$(build/tolvera bench | grep 'Nodes searched')
+nodes32=$(build-m32/tolvera bench | grep 'Nodes searched')
+if [ "$nodes64" != "$nodes32" ]; then
+  echo "bench differs: 64-bit '$nodes64', 32-bit '$nodes32'" >&2
+  exit 1
+fi
+# A few seconds of each fuzz target, when clang has libFuzzer.
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DTOLVERA_FUZZ=ON -DTOLVERA_TESTS=OFF
+cmake --build build-fuzz -j "$jobs"
+ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
