@@ -15,14 +15,11 @@
 #include "search/clock.h"
 #include "search/search.h"
 #include "search/think.h"
-#include "search/tt.h"
 
 namespace {
 
 // Searches deeper than this gain the dialogue targets nothing but time.
 constexpr int FUZZ_ITERATION_CAP = 3;
-// A small transposition table: zeroing the full one at every setup would dominate a run.
-constexpr int FUZZ_TT_ENTRIES = 4093;
 
 std::jmp_buf exit_escape;
 int input_fd = -1;
@@ -55,7 +52,6 @@ void start_once() {
 void fresh_engine() {
     start_once();
     init_game();
-    tt_entries = FUZZ_TT_ENTRIES;
     xboard_mode = 0;
     force_mode = 0;
     pondering = 0;
