@@ -1,6 +1,7 @@
 // Move entry as both front ends use it: square notation, promotion letters per
 // dialect, castling and en passant as typed, and refusals that leave the position
 // exactly as it was.
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -30,7 +31,7 @@ int enter(const char* fen, const char* text, int xboard = 0) {
     setup(fen);
     xboard_mode = xboard;
     char buf[32];
-    std::strncpy(buf, text, sizeof buf);
+    std::snprintf(buf, sizeof buf, "%s", text);
     const int made = enter_move(buf);
     xboard_mode = 0;
     return made;
@@ -113,7 +114,7 @@ TEST(EnterMove, RefusalsLeaveThePositionUnchanged) {
         setup(c.fen);
         const PositionSnapshot before = take_snapshot();
         char buf[32];
-        std::strncpy(buf, c.text, sizeof buf);
+        std::snprintf(buf, sizeof buf, "%s", c.text);
         EXPECT_EQ(enter_move(buf), 0) << c.why;
         PositionSnapshot after = take_snapshot();
         after.ply = before.ply;  // the list was generated at the current ply; the ply itself may reset
