@@ -61,33 +61,13 @@ void scan_board() {
 
 void remember_knight(RememberedSquares& m, int s) { (m.first_knight == 0 ? m.first_knight : m.last_knight) = s; }
 
-template <int C>
-int middlegame_pieces() {
-    const auto& list = C == WHITE ? white_list : black_list;
-    const int n = C == WHITE ? white_list_count : black_list_count;
-    PieceCounts& count = piece_counts[side_slot(C)];
-    RememberedSquares& m = remembered[side_slot(C)];
-    int t = 0;
-    for (int i = 0; i < n; ++i) {
-        const int s = list[i];
-        switch (board[s] * C) {
-        case PAWN: t += pawn_mg<C>(s); break;
-        case KNIGHT:
-            ++count.knights;
-            remember_knight(m, s);
-            t += knight_mg<C>(s);
-            break;
-        case BISHOP: ++count.bishops; t += bishop_mg<C>(s); break;
-        case ROOK: ++count.rooks; t += rook_mg<C>(s); break;
-        case QUEEN: ++count.queens; t += queen_mg<C>(s); break;
-        default: t += king_mg<C>(s); break;
-        }
-    }
-    return t;
-}
+// Every man of one side in list order, with the terms of the phase; both phases count
+// the minor and major pieces and remember the knights.
+enum class Phase { middlegame, endgame };
 
-template <int C>
-int endgame_pieces() {
+template <int C, Phase P>
+int piece_terms() {
+    constexpr bool mg = P == Phase::middlegame;
     const auto& list = C == WHITE ? white_list : black_list;
     const int n = C == WHITE ? white_list_count : black_list_count;
     PieceCounts& count = piece_counts[side_slot(C)];
@@ -96,16 +76,16 @@ int endgame_pieces() {
     for (int i = 0; i < n; ++i) {
         const int s = list[i];
         switch (board[s] * C) {
-        case PAWN: t += pawn_eg<C>(s); break;
+        case PAWN: t += mg ? pawn_mg<C>(s) : pawn_eg<C>(s); break;
         case KNIGHT:
             ++count.knights;
             remember_knight(m, s);
-            t += knight_eg<C>(s);
+            t += mg ? knight_mg<C>(s) : knight_eg<C>(s);
             break;
-        case BISHOP: ++count.bishops; t += bishop_eg<C>(s); break;
-        case ROOK: ++count.rooks; t += rook_eg<C>(s); break;
-        case QUEEN: ++count.queens; t += queen_eg<C>(s); break;
-        default: t += king_eg<C>(s); break;
+        case BISHOP: ++count.bishops; t += mg ? bishop_mg<C>(s) : bishop_eg<C>(s); break;
+        case ROOK: ++count.rooks; t += mg ? rook_mg<C>(s) : rook_eg<C>(s); break;
+        case QUEEN: ++count.queens; t += mg ? queen_mg<C>(s) : queen_eg<C>(s); break;
+        default: t += mg ? king_mg<C>(s) : king_eg<C>(s); break;
         }
     }
     return t;
@@ -156,8 +136,8 @@ void middlegame_terms(int& w, int& b) {
     }
     w += king_shelter(WHITE);
     b += king_shelter(BLACK);
-    w += middlegame_pieces<WHITE>();
-    b += middlegame_pieces<BLACK>();
+    w += piece_terms<WHITE, Phase::middlegame>();
+    b += piece_terms<BLACK, Phase::middlegame>();
 
     const PieceCounts& wc = piece_counts[0];
     const PieceCounts& bc = piece_counts[1];
@@ -197,8 +177,8 @@ int bishop_pair_eg(const PieceCounts& own, const PieceCounts& enemy) {
 }
 
 void endgame_terms(int& w, int& b, int& bal, bool pawnless, bool pawn_ending) {
-    w += endgame_pieces<WHITE>();
-    b += endgame_pieces<BLACK>();
+    w += piece_terms<WHITE, Phase::endgame>();
+    b += piece_terms<BLACK, Phase::endgame>();
     const PieceCounts& wc = piece_counts[0];
     const PieceCounts& bc = piece_counts[1];
 
