@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "interface/cli_info.h"
 #include "interface/console.h"
 #include "interface/edit.h"
 #include "interface/move_entry.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr const char* ENGINE_VERSION = "1.05";
 constexpr int LOW_CLOCK_CS = 1000;          // ten seconds or less on our clock
 constexpr int LOW_CLOCK_OWN_MS = 4000;      // what our clock then counts as
 constexpr int LOW_CLOCK_OPPONENT_MS = 4100; // and the opponent's, so the thrifty divisor applies
@@ -50,7 +50,7 @@ void set_side(int wanted) {
 }
 
 void print_features() {
-    std::printf("feature name=0 myname=\"Tolvera II %s\"\n", ENGINE_VERSION);
+    std::printf("feature name=0 myname=\"Tolvera II %s\"\n", TOLVERA_VERSION);
     std::fputs("feature setboard=1 playother=1 colors=0 reuse=0\n", stdout);
     std::fputs("feature analyze=0 ping=1 draw=0 variants=0\n", stdout);
     std::fputs("feature sigint=0 sigterm=0 ics=0 done=1\n", stdout);
