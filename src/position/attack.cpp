@@ -71,7 +71,7 @@ int attacked(int sq, int by) { return by == WHITE ? attacked_by<WHITE>(sq) : att
 // own. King moves and en passant (which empties a second square) get the full test.
 int last_move_legal() {
     const int mover_king = side == WHITE ? black_king : white_king;
-    if (ply >= 1 && ply <= PLY_CAPACITY) {
+    if (ply >= 1 && ply <= PLY_CAPACITY && game_ply >= 1) {
         const LegalityHint& hint = legality_hint[ply - 1];
         const HistoryEntry& e = game_history[game_ply - 1];
         if (hint.in_check == 0 && hint.game_ply == game_ply - 1 && e.ep_capture == 0 &&
