@@ -15,6 +15,7 @@
 #include "search/clock.h"
 #include "search/search.h"
 #include "search/think.h"
+#include "support/position_check.h"
 
 namespace {
 
@@ -85,37 +86,7 @@ bool run_until_exit(void (*body)()) {
     return false;
 }
 
-std::string position_fault(bool counters) {
-    int material[2] = {0, 0}, pieces[2] = {0, 0}, pawns[2] = {0, 0};
-    for (int sq = 0; sq < BOARD_CELLS; ++sq) {
-        const int code = board[sq];
-        if (!on_board(sq)) {
-            if (code != BORDER) return "border cell " + std::to_string(sq) + " holds " + std::to_string(code);
-            continue;
-        }
-        if (code < -KING || code > KING) return "square " + std::to_string(sq) + " holds " + std::to_string(code);
-        if (code == EMPTY || code == KING || code == -KING) continue;
-        const int c = code > 0 ? 0 : 1;
-        const int kind = code > 0 ? code : -code;
-        material[c] += material_value[kind];
-        (kind == PAWN ? pawns : pieces)[c] += 1;
-    }
-    if (side != WHITE && side != BLACK) return "side " + std::to_string(side);
-    if (!on_board(white_king) || board[white_king] != KING) return "white king square " + std::to_string(white_king);
-    if (!on_board(black_king) || board[black_king] != -KING) return "black king square " + std::to_string(black_king);
-    if (game_ply < 0 || game_ply > MAX_GAME_MOVES) return "game_ply " + std::to_string(game_ply);
-    if (counters) {
-        if (material[0] != white_material || material[1] != black_material) return "material counters";
-        if (pieces[0] != white_pieces || pieces[1] != black_pieces) return "piece counters";
-        if (pawns[0] != white_pawns || pawns[1] != black_pawns) return "pawn counters";
-    }
-    const std::uint64_t incremental = hash_key;
-    compute_key();
-    const std::uint64_t scratch = hash_key;
-    hash_key = incremental;
-    if (incremental != scratch) return "hash key differs from compute_key";
-    return "";
-}
+std::string position_fault(bool counters) { return position_inconsistency(counters); }
 
 void fuzz_fail(const char* what, const std::string& detail) {
     std::fprintf(stderr, "fuzz finding: %s %s\n", what, detail.c_str());

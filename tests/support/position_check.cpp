@@ -14,7 +14,7 @@ PositionSnapshot take_snapshot() {
             white_pawns, black_pawns,    hash_key};
 }
 
-std::string position_inconsistency() {
+std::string position_inconsistency(bool check_counters) {
     int material[2] = {0, 0}, pieces[2] = {0, 0}, pawns[2] = {0, 0};
     for (int sq = 0; sq < BOARD_CELLS; ++sq) {
         const int code = board[sq];
@@ -22,23 +22,28 @@ std::string position_inconsistency() {
             if (code != BORDER) return "border cell " + std::to_string(sq) + " holds " + std::to_string(code);
             continue;
         }
+        if (code < -KING || code > KING) return "square " + std::to_string(sq) + " holds " + std::to_string(code);
         if (code == EMPTY || code == KING || code == -KING) continue;
         const int c = code > 0 ? 0 : 1;
         const int kind = code > 0 ? code : -code;
         material[c] += material_value[kind];
         (kind == PAWN ? pawns : pieces)[c] += 1;
     }
-    if (material[0] != white_material || material[1] != black_material) return "material counters";
-    if (pieces[0] != white_pieces || pieces[1] != black_pieces) return "piece counters";
-    if (pawns[0] != white_pawns || pawns[1] != black_pawns) return "pawn counters";
+    if (side != WHITE && side != BLACK) return "side " + std::to_string(side);
+    if (game_ply < 0 || game_ply > MAX_GAME_MOVES) return "game_ply " + std::to_string(game_ply);
+    if (check_counters) {
+        if (material[0] != white_material || material[1] != black_material) return "material counters";
+        if (pieces[0] != white_pieces || pieces[1] != black_pieces) return "piece counters";
+        if (pawns[0] != white_pawns || pawns[1] != black_pawns) return "pawn counters";
+    }
     const std::uint64_t white_bits = white_men, black_bits = black_men;
     sync_occupancy();
     const bool occupancy_ok = white_bits == white_men && black_bits == black_men;
     white_men = white_bits;
     black_men = black_bits;
     if (!occupancy_ok) return "occupancy bits differ from the board";
-    if (board[white_king] != KING) return "white king square";
-    if (board[black_king] != -KING) return "black king square";
+    if (!on_board(white_king) || board[white_king] != KING) return "white king square " + std::to_string(white_king);
+    if (!on_board(black_king) || board[black_king] != -KING) return "black king square " + std::to_string(black_king);
     const std::uint64_t incremental = hash_key;
     compute_key();
     const std::uint64_t scratch = hash_key;
