@@ -6,17 +6,25 @@
 
 namespace {
 
+// One side's material counters and occupancy bits, which every move of either side updates.
+struct SideCounters {
+    int& material;
+    int& pieces;
+    int& pawns;
+    std::uint64_t& men;
+};
+
+template <int Side>
+inline SideCounters counters_of() {
+    if constexpr (Side == WHITE) return {white_material, white_pieces, white_pawns, white_men};
+    else return {black_material, black_pieces, black_pawns, black_men};
+}
+
 template <int Side>
 inline void make_move_for(const Move& m) {
-    int& own_material = Side == WHITE ? white_material : black_material;
-    int& own_pieces = Side == WHITE ? white_pieces : black_pieces;
-    int& own_pawns = Side == WHITE ? white_pawns : black_pawns;
-    int& enemy_material = Side == WHITE ? black_material : white_material;
-    int& enemy_pieces = Side == WHITE ? black_pieces : white_pieces;
-    int& enemy_pawns = Side == WHITE ? black_pawns : white_pawns;
+    auto [own_material, own_pieces, own_pawns, own_men] = counters_of<Side>();
+    auto [enemy_material, enemy_pieces, enemy_pawns, enemy_men] = counters_of<-Side>();
     constexpr int own_rook = ROOK * Side;
-    std::uint64_t& own_men = Side == WHITE ? white_men : black_men;
-    std::uint64_t& enemy_men = Side == WHITE ? black_men : white_men;
 
     const int from = m.from, to = m.to;
     const int p = board[from];
@@ -81,15 +89,9 @@ inline void make_move_for(const Move& m) {
 
 template <int Side>
 inline void take_back_for(const HistoryEntry& e) {
-    int& own_material = Side == WHITE ? white_material : black_material;
-    int& own_pieces = Side == WHITE ? white_pieces : black_pieces;
-    int& own_pawns = Side == WHITE ? white_pawns : black_pawns;
-    int& enemy_material = Side == WHITE ? black_material : white_material;
-    int& enemy_pieces = Side == WHITE ? black_pieces : white_pieces;
-    int& enemy_pawns = Side == WHITE ? black_pawns : white_pawns;
+    auto [own_material, own_pieces, own_pawns, own_men] = counters_of<Side>();
+    auto [enemy_material, enemy_pieces, enemy_pawns, enemy_men] = counters_of<-Side>();
     constexpr int own_rook = ROOK * Side;
-    std::uint64_t& own_men = Side == WHITE ? white_men : black_men;
-    std::uint64_t& enemy_men = Side == WHITE ? black_men : white_men;
 
     board[e.from] = board[e.to];
     own_men ^= square_mask(e.from) | square_mask(e.to);
