@@ -8,18 +8,12 @@
 #include "interface/settings.h"
 #include "position/board.h"
 #include "support/position_check.h"
+#include "support/stdin_feed.h"
 
 namespace {
 
 void answer_with(const std::string& lines) {
-    char path[] = "/tmp/tolvera_console_XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    FILE* f = fdopen(fd, "w");
-    std::fputs(lines.c_str(), f);
-    std::fclose(f);
-    ASSERT_NE(std::freopen(path, "r", stdin), nullptr);
-    std::remove(path);
+    ASSERT_TRUE(feed_stdin(lines));
 }
 
 struct LevelCase {

@@ -8,6 +8,7 @@
 #include "interface/settings.h"
 #include "position/board.h"
 #include "support/position_check.h"
+#include "support/stdin_feed.h"
 
 namespace {
 
@@ -15,15 +16,8 @@ constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk
 
 // Runs edit_position with standard input holding exactly text.
 void edit_with(const std::string& text) {
-    char path[] = "/tmp/tolvera_edit_XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    FILE* f = fdopen(fd, "w");
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-    ASSERT_NE(std::freopen(path, "r", stdin), nullptr);
+    ASSERT_TRUE(feed_stdin(text));
     edit_position();
-    std::remove(path);
 }
 
 void expect_edited_state() {

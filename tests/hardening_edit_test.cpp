@@ -9,6 +9,7 @@
 #include "position/board.h"
 #include "support/position_check.h"
 #include "support/stdout_capture.h"
+#include "support/stdin_feed.h"
 
 namespace {
 
@@ -17,16 +18,7 @@ constexpr const char* REFUSAL = "ERROR, POSICION ILEGAL \n";
 
 // Runs edit_position on exactly these tokens as standard input; returns what it printed.
 std::string edit_with(const std::string& tokens) {
-    char path[] = "/tmp/tolvera_hardening_edit_XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) return "mkstemp failed";
-    std::FILE* f = fdopen(fd, "w");
-    std::fputs(tokens.c_str(), f);
-    std::fclose(f);
-    const bool reopened = std::freopen(path, "r", stdin) != nullptr;
-    const std::string out = reopened ? capture_stdout(edit_position) : "freopen failed";
-    std::remove(path);
-    return out;
+    return feed_stdin(tokens) ? capture_stdout(edit_position) : "no standard input";
 }
 
 struct EditCase {

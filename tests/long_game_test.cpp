@@ -13,6 +13,7 @@
 #include "support/engine_process.h"
 #include "support/position_check.h"
 #include "support/stdout_capture.h"
+#include "support/stdin_feed.h"
 
 namespace {
 
@@ -132,16 +133,7 @@ void shuffle_to(int half_moves) {
 
 // Runs the xboard loop on exactly this input (it returns at the end of input).
 std::string xboard_with(const char* text) {
-    char path[] = "/tmp/tolvera_long_game_XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) return "mkstemp failed";
-    std::FILE* f = fdopen(fd, "w");
-    std::fputs(text, f);
-    std::fclose(f);
-    const bool reopened = std::freopen(path, "r", stdin) != nullptr;
-    const std::string out = reopened ? capture_stdout(xboard_loop) : "freopen failed";
-    std::remove(path);
-    return out;
+    return feed_stdin(text) ? capture_stdout(xboard_loop) : "no standard input";
 }
 
 TEST(LongGame, HistoryCapacityRefusesTheMovePastItAndTheEngineCallsTheDraw) {

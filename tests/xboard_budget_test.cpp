@@ -8,6 +8,7 @@
 #include "interface/xboard.h"
 #include "position/board.h"
 #include "support/position_check.h"
+#include "support/stdin_feed.h"
 
 namespace {
 
@@ -48,15 +49,8 @@ TEST(TimeBudget, FollowsTheControlKind) {
 
 // Runs the protocol loop over the given lines; it returns at their end.
 void run_loop(const std::string& lines) {
-    char path[] = "/tmp/tolvera_xboard_XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    FILE* f = fdopen(fd, "w");
-    std::fputs(lines.c_str(), f);
-    std::fclose(f);
-    ASSERT_NE(std::freopen(path, "r", stdin), nullptr);
+    ASSERT_TRUE(feed_stdin(lines));
     xboard_loop();
-    std::remove(path);
 }
 
 struct LoopCase {
