@@ -13,7 +13,7 @@ const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 
 
 constexpr int E7 = 85, F3 = 46;
 
-Move quiet(int from, int to) { return Move{from, to, 0, 0, 0, 0, 0}; }
+Move quiet(int from, int to) { return move_record(from, to, 0, 0, 0, 0, 0); }
 
 class Ordering : public ::testing::Test {
 protected:

@@ -47,11 +47,11 @@ TEST(Output, MovesInBothForms) {
         const char* console;
     };
     const Case cases[] = {
-        {promotion, {sq("e7"), sq("e8"), 0, KNIGHT, 0, 0, 0}, "move e7e8n  \n", "Pe7-e8C"},
-        {promotion, {sq("e7"), sq("e8"), 0, QUEEN, 0, 0, 0}, "move e7e8q  \n", "Pe7-e8D"},
-        {castling, {sq("e1"), sq("g1"), 0, 0, 1, 0, 0}, "move e1g1  \n", "Re1-g1"},
-        {en_passant, {sq("d5"), sq("e6"), PAWN, 0, 0, sq("e5"), 0}, "move d5e6  \n", "Pd5xe6"},
-        {castling, {sq("h1"), sq("h8"), 0, 0, 0, 0, 0}, "move h1h8  \n", "Th1-h8"},
+        {promotion, move_record(sq("e7"), sq("e8"), 0, KNIGHT, 0, 0, 0), "move e7e8n  \n", "Pe7-e8C"},
+        {promotion, move_record(sq("e7"), sq("e8"), 0, QUEEN, 0, 0, 0), "move e7e8q  \n", "Pe7-e8D"},
+        {castling, move_record(sq("e1"), sq("g1"), 0, 0, 1, 0, 0), "move e1g1  \n", "Re1-g1"},
+        {en_passant, move_record(sq("d5"), sq("e6"), PAWN, 0, 0, sq("e5"), 0), "move d5e6  \n", "Pd5xe6"},
+        {castling, move_record(sq("h1"), sq("h8"), 0, 0, 0, 0, 0), "move h1h8  \n", "Th1-h8"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(move_text(c.fen, c.m, 1), c.xboard);

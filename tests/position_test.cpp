@@ -302,6 +302,25 @@ TEST(MoveGen, CaptureGeneratorOrderAndScores) {
     EXPECT_TRUE(generated(gen_captures).empty());
 }
 
+// The quiescence search asks for captures worth more than a floor: the list is the
+// full one without the cheap plain captures, in the same order, promotions kept.
+TEST(MoveGen, CaptureFloorDropsOnlyCheapVictims) {
+    const char* fens[] = {KIWIPETE, "r3k2r/1P4P1/8/2q1n3/3P1b2/8/8/R3K2R w KQkq -",
+                          "rnb1kbnr/pp1ppppp/8/2p5/3qP3/2N2N2/PPPP1PPP/R1BQKB1R b KQkq -"};
+    for (const char* fen : fens) {
+        for (int floor : {-1, 0, 100, 320, 330, 530, 1030, 5000}) {
+            setup(fen);
+            std::vector<std::string> expected;
+            for (const Move& m : generated(gen_captures))
+                if (m.promotion == QUEEN || material_value[m.captured] > floor) expected.push_back(move_text(m));
+            ply = 0;
+            gen_captures(floor);
+            const std::vector<Move> list(moves.begin() + list_start[0], moves.begin() + list_start[1]);
+            EXPECT_EQ(texts(list), expected) << fen << " floor " << floor;
+        }
+    }
+}
+
 TEST(Attack, SquaresKingsAndPins) {
     setup(START);
     EXPECT_EQ(attacked(46, WHITE), 1);

@@ -29,8 +29,8 @@ inline void make_move_for(const Move& m) {
     const int from = m.from, to = m.to;
     const int p = board[from];
     ++ply;
-    game_history[game_ply++] = {key_low(hash_key), key_high(hash_key), fifty, from, to, m.ep_capture,
-                                ep_square, m.captured, m.promotion, m.castle};
+    game_history[game_ply++] = {key_low(hash_key), key_high(hash_key), fifty, m.from, m.to, m.ep_capture,
+                                static_cast<std::uint8_t>(ep_square), m.captured, m.promotion, m.castle};
 
     std::uint64_t k = hash_key;
     if (ep_square != 0) k ^= ep_keys[ep_square];

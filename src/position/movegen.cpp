@@ -72,7 +72,7 @@ inline int capture_score(int from, int to) {
 }
 
 inline void write(int from, int to, int captured, int promotion, int castle, int ep_capture, int score) {
-    moves[move_count++] = {from, to, captured, promotion, castle, ep_capture, score};
+    moves[move_count++] = move_record(from, to, captured, promotion, castle, ep_capture, score);
 }
 
 inline void add_quiet(int from, int to) { write(from, to, 0, 0, 0, 0, quiet_score(from, to)); }
@@ -210,9 +210,13 @@ inline bool is_target(int code, bool pawn) {
     else return code >= PAWN && code <= (pawn ? KING : QUEEN);
 }
 
+// Set by gen_captures: plain captures of a victim worth no more than this are left out.
+int victim_floor = -1;
+
 template <int Side>
 inline void add_plain_capture(int from, int to) {
     const int kind = Side == WHITE ? -board[to] : board[to];
+    if (material_value[kind] <= victim_floor) return;
     const int score = matches(pv[0][ply], from, to)
                           ? PV_MOVE_SCORE
                           : GOOD_CAPTURE_BASE + 16 * material_value[kind] -
@@ -291,8 +295,11 @@ void gen_moves() {
     list_start[ply + 1] = move_count;
 }
 
-void gen_captures() {
+void gen_captures() { gen_captures(-1); }
+
+void gen_captures(int floor) {
     if (ply < 0) ply = 0;
+    victim_floor = floor;
     legality_hint[ply].in_check = -1;
     move_count = list_start[ply];
     if (side == WHITE) gen_captures_for<WHITE>();

@@ -30,3 +30,6 @@ void gen_moves();
 
 // Captures and queen promotions only, with the quiescence search's own scores.
 void gen_captures();
+// The same list without the plain captures whose victim is worth `floor` or less
+// (promotions always stay); the order of the others is unchanged.
+void gen_captures(int floor);

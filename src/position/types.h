@@ -44,15 +44,25 @@ constexpr std::array<T, BOARD_CELLS> on_mailbox(const std::array<T, 64>& grid, T
     return out;
 }
 
+// Squares and kinds fit a byte; the narrow records keep a ply's list and the game
+// history a few cache lines long.
 struct Move {
-    int from;
-    int to;
-    int captured;    // kind of the victim, 1 for en passant, 0 for none
-    int promotion;   // 5 queen, 4 rook, 3 bishop, 2 knight, 0 none
-    int castle;      // 1 king side, 2 queen side
-    int ep_capture;  // square of the pawn taken en passant
-    int score;       // ordering score
+    std::uint8_t from;
+    std::uint8_t to;
+    std::uint8_t captured;    // kind of the victim, 1 for en passant, 0 for none
+    std::uint8_t promotion;   // 5 queen, 4 rook, 3 bishop, 2 knight, 0 none
+    std::uint8_t castle;      // 1 king side, 2 queen side
+    std::uint8_t ep_capture;  // square of the pawn taken en passant
+    int score;                // ordering score
 };
+static_assert(sizeof(Move) == 12);
+
+constexpr Move move_record(int from, int to, int captured, int promotion, int castle, int ep_capture, int score) {
+    return {static_cast<std::uint8_t>(from),      static_cast<std::uint8_t>(to),
+            static_cast<std::uint8_t>(captured),  static_cast<std::uint8_t>(promotion),
+            static_cast<std::uint8_t>(castle),    static_cast<std::uint8_t>(ep_capture),
+            score};
+}
 
 struct MovePair {
     int from;
@@ -64,14 +74,15 @@ struct HistoryEntry {
     std::uint32_t key_low;
     std::uint32_t key_high;
     int fifty;
-    int from;
-    int to;
-    int ep_capture;
-    int ep_square;
-    int captured;
-    int promotion;
-    int castle;
+    std::uint8_t from;
+    std::uint8_t to;
+    std::uint8_t ep_capture;
+    std::uint8_t ep_square;
+    std::uint8_t captured;
+    std::uint8_t promotion;
+    std::uint8_t castle;
 };
+static_assert(sizeof(HistoryEntry) == 20);
 
 // Scores, in centipawns from the side to move's point of view.
 inline constexpr int INFINITE_SCORE = 32000;

@@ -83,15 +83,13 @@ int quiesce(int alpha, int beta) {
     // The last row of the per-ply tables has no child row: a line this long stands pat.
     if (ply >= PLY_CAPACITY - 1) return stand_pat;
 
-    gen_captures();
-    // Captures that cannot bring the score back near alpha are not even made. With
+    // Captures that cannot bring the score back near alpha are not even listed. With
     // few pieces left a single capture can decide, so every capture is tried.
     const int margin = (white_pieces > 1 && black_pieces > 1) ? alpha - stand_pat - QUIESCE_MARGIN : 0;
+    gen_captures(margin);
 
     int order;
     for (int idx; (idx = pick_move(&order)) >= 0;) {
-        const Move& m = moves[idx];
-        if (m.promotion < QUEEN && material_value[m.captured] <= margin) continue;
         make_move(idx);
         if (!last_move_legal()) {
             take_back();
