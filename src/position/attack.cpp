@@ -6,6 +6,7 @@
 
 #include "position/keys.h"
 #include "position/movegen.h"
+#include "position/rays.h"
 
 namespace {
 
@@ -18,18 +19,22 @@ constexpr int knight_jumps[8] = {8, -8, 12, -12, 19, -19, 21, -21};
 template <int By>
 int attacked_by(int sq) {
     constexpr int bishop = 3 * By, rook = 4 * By, queen = 5 * By, knight = 2 * By, pawn = By;
+    const std::uint64_t attackers = By == WHITE ? white_men : black_men;
     for (int d : diagonal_steps) {
+        if ((attackers & ray_bits[sq][slot_of(d)]) == 0) continue;
         int t = sq + d;
         while (board[t] == EMPTY) t += d;
         if (board[t] == bishop || board[t] == queen) return 1;
     }
     for (int d : straight_steps) {
+        if ((attackers & ray_bits[sq][slot_of(d)]) == 0) continue;
         int t = sq + d;
         while (board[t] == EMPTY) t += d;
         if (board[t] == rook || board[t] == queen) return 1;
     }
-    for (int d : knight_jumps)
-        if (board[sq + d] == knight) return 1;
+    if (attackers & knight_bits[sq])
+        for (int d : knight_jumps)
+            if (board[sq + d] == knight) return 1;
     // A white pawn attacks from below, a black one from above.
     if (board[sq - 9 * By] == pawn || board[sq - 11 * By] == pawn) return 1;
     return distance[By == WHITE ? white_king : black_king][sq] == 1;
@@ -54,7 +59,7 @@ constexpr std::array<int, 2 * MAX_DELTA + 1> line_direction = [] {
 template <int Mover>
 int discovered_attack(int king, int from) {
     const int d = line_direction[MAX_DELTA + from - king];
-    if (d == 0) return 0;
+    if (d == 0 || ((Mover == WHITE ? black_men : white_men) & ray_bits[king][slot_of(d)]) == 0) return 0;
     int t = king + d;
     while (board[t] == EMPTY) t += d;
     const int code = board[t];

@@ -5,6 +5,7 @@
 #include "position/attack.h"
 #include "position/board.h"
 #include "position/keys.h"
+#include "position/rays.h"
 #include "search/ordering.h"
 
 std::array<Move, MOVE_STACK_SIZE> moves;
@@ -225,9 +226,10 @@ inline void add_plain_capture(int from, int to) {
 }
 
 template <int Side>
-inline void capture_rays(int from, const int* steps, int count) {
+inline void capture_rays(int from, const int* steps, int count, std::uint64_t enemy) {
     for (int i = 0; i < count; ++i) {
         const int d = steps[i];
+        if ((enemy & ray_bits[from][slot_of(d)]) == 0) continue;
         int t = from + d;
         while (board[t] == EMPTY) t += d;
         if (is_target<Side>(board[t], false)) add_plain_capture<Side>(from, t);
@@ -250,6 +252,7 @@ constexpr int q_queen_rays[8] = {1, -1, 9, -9, -10, 10, -11, 11};
 template <int Side>
 void gen_captures_for() {
     constexpr int forward = 10 * Side;
+    const std::uint64_t enemy = Side == WHITE ? black_men : white_men;
     const int total = Side == WHITE ? white_pawns + white_pieces + 1 : black_pawns + black_pieces + 1;
     int met = 0;
     for (std::uint64_t men = Side == WHITE ? white_men : black_men; men != 0;) {
@@ -273,11 +276,15 @@ void gen_captures_for() {
             }
             break;
         }
-        case KNIGHT: capture_steps<Side>(sq, q_knight_jumps, 8); break;
-        case BISHOP: capture_rays<Side>(sq, q_bishop_rays, 4); break;
-        case ROOK: capture_rays<Side>(sq, q_rook_rays, 4); break;
-        case QUEEN: capture_rays<Side>(sq, q_queen_rays, 8); break;
-        case KING: capture_steps<Side>(sq, q_queen_rays, 8); break;
+        case KNIGHT:
+            if (enemy & knight_bits[sq]) capture_steps<Side>(sq, q_knight_jumps, 8);
+            break;
+        case BISHOP: capture_rays<Side>(sq, q_bishop_rays, 4, enemy); break;
+        case ROOK: capture_rays<Side>(sq, q_rook_rays, 4, enemy); break;
+        case QUEEN: capture_rays<Side>(sq, q_queen_rays, 8, enemy); break;
+        case KING:
+            if (enemy & king_bits[sq]) capture_steps<Side>(sq, q_queen_rays, 8);
+            break;
         }
         if (++met >= total) break;
     }

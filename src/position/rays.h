@@ -1,0 +1,53 @@
+// What each square sees on an empty board, as occupancy bits (see board.h): the squares
+// along each of the eight lines, and the knight's and the king's neighbourhoods. A ray
+// or a jump set without an enemy man on it cannot end in a capture or an attack, so the
+// scans that follow the board can skip it. Constant tables, built at compile time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "position/board.h"
+#include "position/types.h"
+
+inline constexpr int LINE_DIRECTIONS = 8;
+
+// Slot of a line step (±1, ±9, ±10, ±11) in the tables below; -1 for any other step.
+inline constexpr std::array<int, 23> direction_slot = [] {
+    std::array<int, 23> slots{};
+    slots.fill(-1);
+    const int steps[LINE_DIRECTIONS] = {1, -1, 10, -10, 9, -9, 11, -11};
+    for (int i = 0; i < LINE_DIRECTIONS; ++i) slots[steps[i] + 11] = i;
+    return slots;
+}();
+constexpr int slot_of(int step) { return direction_slot[step + 11]; }
+
+namespace rays_detail {
+constexpr std::uint64_t bit_of(int sq) { return std::uint64_t{1} << square_bit[sq]; }
+}  // namespace rays_detail
+
+inline constexpr auto ray_bits = [] {
+    std::array<std::array<std::uint64_t, LINE_DIRECTIONS>, BOARD_CELLS> rays{};
+    const int steps[LINE_DIRECTIONS] = {1, -1, 10, -10, 9, -9, 11, -11};
+    for (int sq = 0; sq < BOARD_CELLS; ++sq) {
+        if (!on_board(sq)) continue;
+        for (int i = 0; i < LINE_DIRECTIONS; ++i)
+            for (int t = sq + steps[i]; on_board(t); t += steps[i]) rays[sq][i] |= rays_detail::bit_of(t);
+    }
+    return rays;
+}();
+
+// The squares one step set away: knight jumps or king steps.
+constexpr std::array<std::uint64_t, BOARD_CELLS> neighbourhood(const std::array<int, 8>& steps) {
+    std::array<std::uint64_t, BOARD_CELLS> near{};
+    for (int sq = 0; sq < BOARD_CELLS; ++sq) {
+        if (!on_board(sq)) continue;
+        for (int d : steps)
+            if (on_board(sq + d)) near[sq] |= rays_detail::bit_of(sq + d);
+    }
+    return near;
+}
+inline constexpr auto knight_bits = neighbourhood({8, -8, 12, -12, 19, -19, 21, -21});
+inline constexpr auto king_bits = neighbourhood({1, -1, 9, -9, 10, -10, 11, -11});
+
+static_assert(ray_bits[A1][slot_of(1)] == 0xFE && knight_bits[A1] == ((1ULL << 10) | (1ULL << 17)));
