@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "position/attack.h"
@@ -300,6 +301,28 @@ TEST(MoveGen, CaptureGeneratorOrderAndScores) {
     EXPECT_EQ(find(generated(gen_captures), "b7a8q")->score, 73380);
     setup("4k3/8/8/n7/8/P7/8/R3K3 w - -");
     EXPECT_TRUE(generated(gen_captures).empty());
+}
+
+// Counting uses the search's list without scores: same moves, same order, same fields.
+TEST(MoveGen, UnscoredListMatchesTheScoredOne) {
+    const char* fens[] = {START, KIWIPETE, "r3k2r/1P4P1/8/2q1n3/3P1b2/8/8/R3K2R w KQkq -",
+                          "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6"};
+    for (const char* fen : fens) {
+        setup(fen);
+        hash_move = {E1, G1};
+        const std::vector<Move> scored = generated(gen_moves);
+        const std::vector<Move> plain = generated(gen_moves_unscored);
+        hash_move = {0, 0};
+        ASSERT_EQ(plain.size(), scored.size()) << fen;
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            const Move& a = plain[i];
+            const Move& b = scored[i];
+            EXPECT_EQ(std::tie(a.from, a.to, a.captured, a.promotion, a.castle, a.ep_capture),
+                      std::tie(b.from, b.to, b.captured, b.promotion, b.castle, b.ep_capture))
+                << fen << " move " << i;
+            EXPECT_EQ(a.score, 0) << fen << " move " << i;
+        }
+    }
 }
 
 // The quiescence search asks for captures worth more than a floor: the list is the

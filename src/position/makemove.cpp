@@ -29,8 +29,12 @@ inline void make_move_for(const Move& m) {
     const int from = m.from, to = m.to;
     const int p = board[from];
     ++ply;
-    game_history[game_ply++] = {key_low(hash_key), key_high(hash_key), fifty, m.from, m.to, m.ep_capture,
-                                static_cast<std::uint8_t>(ep_square), m.captured, m.promotion, m.castle};
+    HistoryEntry& record = game_history[game_ply++];
+    static_cast<MoveFields&>(record) = m;
+    record.ep_square = static_cast<std::uint8_t>(ep_square);
+    record.key_low = key_low(hash_key);
+    record.key_high = key_high(hash_key);
+    record.fifty = fifty;
 
     std::uint64_t k = hash_key;
     if (ep_square != 0) k ^= ep_keys[ep_square];

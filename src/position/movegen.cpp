@@ -76,20 +76,29 @@ inline void write(int from, int to, int captured, int promotion, int castle, int
     moves[move_count++] = move_record(from, to, captured, promotion, castle, ep_capture, score);
 }
 
-inline void add_quiet(int from, int to) { write(from, to, 0, 0, 0, 0, quiet_score(from, to)); }
+// Counting (perft) needs the moves but not their order; Scored = false leaves every score 0.
+template <bool Scored>
+inline void add_quiet(int from, int to) { write(from, to, 0, 0, 0, 0, Scored ? quiet_score(from, to) : 0); }
 
-template <int Side>
+template <int Side, bool Scored>
 inline void add_capture(int from, int to) {
     const int kind = Side == WHITE ? -board[to] : board[to];
-    write(from, to, kind, 0, 0, 0, capture_score<Side>(from, to));
+    write(from, to, kind, 0, 0, 0, Scored ? capture_score<Side>(from, to) : 0);
 }
 
-inline void add_ep(int from, int to, int ep_capture) { write(from, to, PAWN, 0, 0, ep_capture, EP_CAPTURE_SCORE); }
+template <bool Scored>
+inline void add_ep(int from, int to, int ep_capture) {
+    write(from, to, PAWN, 0, 0, ep_capture, Scored ? EP_CAPTURE_SCORE : 0);
+}
 
-template <int Side>
+template <int Side, bool Scored>
 inline void add_promotions(int from, int to) {
     const int victim = board[to];
     const int kind = Side == WHITE ? -victim : victim;
+    if constexpr (!Scored) {
+        for (int piece : {QUEEN, ROOK, BISHOP, KNIGHT}) write(from, to, kind, piece, 0, 0, 0);
+        return;
+    }
     const int base = victim == EMPTY ? quiet_score(from, to) : capture_score<Side>(from, to);
     write(from, to, kind, QUEEN, 0, 0, base + QUEEN_PROMOTION_BONUS);
     write(from, to, kind, ROOK, 0, 0, base);
@@ -105,25 +114,25 @@ inline bool is_enemy(int code) {
     else return code >= PAWN && code <= QUEEN;
 }
 
-template <int Side>
+template <int Side, bool Scored>
 inline void slide(int from, const int* steps, int count) {
     for (int i = 0; i < count; ++i) {
         const int d = steps[i];
         int t = from + d;
         while (board[t] == EMPTY) {
-            add_quiet(from, t);
+            add_quiet<Scored>(from, t);
             t += d;
         }
-        if (is_enemy<Side>(board[t])) add_capture<Side>(from, t);
+        if (is_enemy<Side>(board[t])) add_capture<Side, Scored>(from, t);
     }
 }
 
-template <int Side>
+template <int Side, bool Scored>
 inline void step(int from, const int* steps, int count) {
     for (int i = 0; i < count; ++i) {
         const int t = from + steps[i];
-        if (board[t] == EMPTY) add_quiet(from, t);
-        else if (is_enemy<Side>(board[t])) add_capture<Side>(from, t);
+        if (board[t] == EMPTY) add_quiet<Scored>(from, t);
+        else if (is_enemy<Side>(board[t])) add_capture<Side, Scored>(from, t);
     }
 }
 
@@ -133,7 +142,7 @@ constexpr int rook_rays[4] = {1, -1, 10, -10};
 constexpr int queen_rays[8] = {9, -9, 11, -11, 1, -1, 10, -10};
 constexpr int king_steps[8] = {1, -1, 9, -9, 10, -10, 11, -11};
 
-template <int Side>
+template <int Side, bool Scored>
 void castling() {
     constexpr int home = Side == WHITE ? E1 : E8;
     constexpr int enemy = -Side;
@@ -142,17 +151,17 @@ void castling() {
     // the legality test after the move is made.
     if (touched[home + 3] == 0 && board[home + 1] == EMPTY && board[home + 2] == EMPTY &&
         !attacked(home, enemy) && !attacked(home + 1, enemy)) {
-        add_quiet(home, home + 2);
+        add_quiet<Scored>(home, home + 2);
         moves[move_count - 1].castle = 1;
     }
     if (touched[home - 4] == 0 && board[home - 1] == EMPTY && board[home - 2] == EMPTY &&
         board[home - 3] == EMPTY && !attacked(home, enemy) && !attacked(home - 1, enemy)) {
-        add_quiet(home, home - 2);
+        add_quiet<Scored>(home, home - 2);
         moves[move_count - 1].castle = 2;
     }
 }
 
-template <int Side>
+template <int Side, bool Scored>
 void gen_moves_for() {
     constexpr int forward = 10 * Side;
     const int total = Side == WHITE ? white_pawns + white_pieces + 1 : black_pawns + black_pieces + 1;
@@ -167,34 +176,34 @@ void gen_moves_for() {
             const bool home_rank = Side == WHITE ? sq < 39 : sq > 80;
             if (board[sq + forward] == EMPTY) {
                 if (promotes) {
-                    add_promotions<Side>(sq, sq + forward);
+                    add_promotions<Side, Scored>(sq, sq + forward);
                 } else {
-                    add_quiet(sq, sq + forward);
-                    if (home_rank && board[sq + 2 * forward] == EMPTY) add_quiet(sq, sq + 2 * forward);
+                    add_quiet<Scored>(sq, sq + forward);
+                    if (home_rank && board[sq + 2 * forward] == EMPTY) add_quiet<Scored>(sq, sq + 2 * forward);
                 }
             }
             for (int d : {11 * Side, 9 * Side}) {
                 if (is_enemy<Side>(board[sq + d])) {
-                    if (promotes) add_promotions<Side>(sq, sq + d);
-                    else add_capture<Side>(sq, sq + d);
+                    if (promotes) add_promotions<Side, Scored>(sq, sq + d);
+                    else add_capture<Side, Scored>(sq, sq + d);
                 }
             }
             if (!ep_done) {
                 ep_done = true;
                 for (int d : {9, 11}) {
                     const int from = ep_square - d * Side;
-                    if (board[from] == PAWN * Side) add_ep(from, ep_square, ep_square - forward);
+                    if (board[from] == PAWN * Side) add_ep<Scored>(from, ep_square, ep_square - forward);
                 }
             }
             break;
         }
-        case KNIGHT: step<Side>(sq, knight_jumps, 8); break;
-        case BISHOP: slide<Side>(sq, bishop_rays, 4); break;
-        case ROOK: slide<Side>(sq, rook_rays, 4); break;
-        case QUEEN: slide<Side>(sq, queen_rays, 8); break;
+        case KNIGHT: step<Side, Scored>(sq, knight_jumps, 8); break;
+        case BISHOP: slide<Side, Scored>(sq, bishop_rays, 4); break;
+        case ROOK: slide<Side, Scored>(sq, rook_rays, 4); break;
+        case QUEEN: slide<Side, Scored>(sq, queen_rays, 8); break;
         case KING:
-            step<Side>(sq, king_steps, 8);
-            castling<Side>();
+            step<Side, Scored>(sq, king_steps, 8);
+            castling<Side, Scored>();
             break;
         }
         if (++met >= total) break;
@@ -290,17 +299,21 @@ void gen_captures_for() {
     }
 }
 
-}  // namespace
-
-void gen_moves() {
+template <bool Scored>
+void gen_all_moves() {
     if (ply < 0) ply = 0;
     legality_hint[ply] = {hash_key, game_ply,
                           attacked(side == WHITE ? white_king : black_king, -side)};
     move_count = list_start[ply];
-    if (side == WHITE) gen_moves_for<WHITE>();
-    else gen_moves_for<BLACK>();
+    if (side == WHITE) gen_moves_for<WHITE, Scored>();
+    else gen_moves_for<BLACK, Scored>();
     list_start[ply + 1] = move_count;
 }
+
+}  // namespace
+
+void gen_moves() { gen_all_moves<true>(); }
+void gen_moves_unscored() { gen_all_moves<false>(); }
 
 void gen_captures() { gen_captures(-1); }
 

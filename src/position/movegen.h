@@ -27,6 +27,8 @@ extern std::array<LegalityHint, PLY_CAPACITY + 1> legality_hint;
 // Every pseudo-legal move of the side to move, scored for ordering. A ply below 0
 // (take-backs after the engine's move) is treated as ply 0.
 void gen_moves();
+// The same list in the same order with every score 0, for counting moves.
+void gen_moves_unscored();
 
 // Captures and queen promotions only, with the quiescence search's own scores.
 void gen_captures();

@@ -8,10 +8,11 @@
 #include "position/movegen.h"
 #include "search/output.h"
 
-// Legality is decided after the move is made, exactly as the search decides it.
+// Legality is decided after the move is made, exactly as the search decides it; the
+// lists are the search's, without the ordering scores a count does not need.
 std::uint64_t perft(int depth) {
     if (depth == 0) return 1;
-    gen_moves();
+    gen_moves_unscored();
     std::uint64_t total = 0;
     const int end = list_start[ply + 1];
     for (int i = list_start[ply]; i < end; ++i) {
@@ -26,7 +27,7 @@ std::uint64_t perft_divide(int depth) {
     ply = 0;
     std::uint64_t total = 0;
     if (depth > 0) {
-        gen_moves();
+        gen_moves_unscored();
         const int end = list_start[1];
         for (int i = list_start[0]; i < end; ++i) {
             const Move m = moves[i];

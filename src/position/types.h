@@ -45,22 +45,26 @@ constexpr std::array<T, BOARD_CELLS> on_mailbox(const std::array<T, 64>& grid, T
 }
 
 // Squares and kinds fit a byte; the narrow records keep a ply's list and the game
-// history a few cache lines long.
-struct Move {
+// history a few cache lines long. The history keeps the move's fields as one block,
+// copied in one go when the move is made.
+struct MoveFields {
     std::uint8_t from;
     std::uint8_t to;
     std::uint8_t captured;    // kind of the victim, 1 for en passant, 0 for none
     std::uint8_t promotion;   // 5 queen, 4 rook, 3 bishop, 2 knight, 0 none
     std::uint8_t castle;      // 1 king side, 2 queen side
     std::uint8_t ep_capture;  // square of the pawn taken en passant
-    int score;                // ordering score
+};
+
+struct Move : MoveFields {
+    int score;  // ordering score
 };
 static_assert(sizeof(Move) == 12);
 
 constexpr Move move_record(int from, int to, int captured, int promotion, int castle, int ep_capture, int score) {
-    return {static_cast<std::uint8_t>(from),      static_cast<std::uint8_t>(to),
-            static_cast<std::uint8_t>(captured),  static_cast<std::uint8_t>(promotion),
-            static_cast<std::uint8_t>(castle),    static_cast<std::uint8_t>(ep_capture),
+    return {{static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(captured),
+             static_cast<std::uint8_t>(promotion), static_cast<std::uint8_t>(castle),
+             static_cast<std::uint8_t>(ep_capture)},
             score};
 }
 
@@ -70,17 +74,11 @@ struct MovePair {
     friend constexpr bool operator==(const MovePair&, const MovePair&) = default;
 };
 
-struct HistoryEntry {
+struct HistoryEntry : MoveFields {
+    std::uint8_t ep_square;
     std::uint32_t key_low;
     std::uint32_t key_high;
     int fifty;
-    std::uint8_t from;
-    std::uint8_t to;
-    std::uint8_t ep_capture;
-    std::uint8_t ep_square;
-    std::uint8_t captured;
-    std::uint8_t promotion;
-    std::uint8_t castle;
 };
 static_assert(sizeof(HistoryEntry) == 20);
 
