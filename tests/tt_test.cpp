@@ -63,10 +63,10 @@ TEST_F(TranspositionTable, DeeperEntriesSurviveShallowerStoresOfAnyPosition) {
     const TTEntry& e = slot(other);
     EXPECT_EQ(e.key_lo, key_low(other));
     EXPECT_EQ(e.key_hi, key_high(other));
-    EXPECT_EQ(e.bound, BOUND_LOWER);
+    EXPECT_EQ(int{e.bound}, BOUND_LOWER);
     EXPECT_EQ(e.depth, 5);
-    EXPECT_EQ(e.move_from, 36);
-    EXPECT_EQ(e.move_to, 56);
+    EXPECT_EQ(int{e.move_from}, 36);
+    EXPECT_EQ(int{e.move_to}, 56);
 }
 
 TEST_F(TranspositionTable, ProbeSetsTheHashMoveEvenWhenTheScoreIsTooShallow) {
@@ -88,9 +88,9 @@ TEST_F(TranspositionTable, ProbeSetsTheHashMoveEvenWhenTheScoreIsTooShallow) {
     EXPECT_EQ(tt_hits, hits);
 }
 
-TEST_F(TranspositionTable, UnknownBoundKindsAreUnusable) {
+TEST_F(TranspositionTable, AnEntryWithoutABoundKindIsUnusable) {
     tt_store(5, BOUND_EXACT, 77, 35, 55);
-    slot(KEY).bound = 7;
+    slot(KEY).bound = BOUND_NONE;
     int s = -1;
     EXPECT_EQ(tt_probe(5, &s), BOUND_NONE);
     EXPECT_EQ(hash_move, (MovePair{35, 55}));

@@ -70,6 +70,12 @@ void tt_store(int depth, int bound, int score, int move_from, int move_to) {
     } else if (score < -MATE_THRESHOLD) {
         score -= ply;
     }
-    e = {key_low(hash_key), key_high(hash_key), bound, depth, score, move_from, move_to};
+    e.key_lo = key_low(hash_key);
+    e.key_hi = key_high(hash_key);
+    e.depth = depth;
+    e.score = static_cast<std::int16_t>(score);
+    e.bound = static_cast<std::uint16_t>(bound) & 3u;
+    e.move_from = static_cast<std::uint16_t>(move_from) & 127u;
+    e.move_to = static_cast<std::uint16_t>(move_to) & 127u;
     ++tt_stores;
 }

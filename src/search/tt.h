@@ -9,16 +9,17 @@ inline constexpr int TT_ENTRIES = 973677;   // not a power of two: indexed by ke
 inline constexpr int BOUND_NONE = 0, BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3;
 inline constexpr int BOUND_CLAMP = 31744;   // largest magnitude a stored bound may carry
 
+// Sixteen bytes, so an entry never straddles two cache lines; squares need 7 bits.
 struct TTEntry {
     std::uint32_t key_lo;
     std::uint32_t key_hi;
-    int bound;
-    int depth;
-    int score;
-    int move_from;
-    int move_to;
+    std::int32_t depth;
+    std::int16_t score;  // stored scores stay within ±(MATE_SCORE + PLY_CAPACITY)
+    std::uint16_t bound : 2;
+    std::uint16_t move_from : 7;
+    std::uint16_t move_to : 7;
 };
-static_assert(sizeof(TTEntry) == 28);
+static_assert(sizeof(TTEntry) == 16);
 
 extern TTEntry* tt;           // TT_ENTRIES entries, or null before the first init_game
 extern int tt_entries;
