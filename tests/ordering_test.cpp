@@ -2,6 +2,10 @@
 // scores the generator takes from them, and the best-first pick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "position/board.h"
 #include "position/movegen.h"
 #include "search/ordering.h"
@@ -144,3 +148,32 @@ TEST_F(Ordering, PickTakesTheBestScoreFirstAndTheEarliestAmongEquals) {
 }
 
 }  // namespace
+
+// Long lists are sorted after the first few picks: the picks must still come best
+// first and, among equal scores, in generation order, whatever the scores are.
+TEST_F(Ordering, LongListsArePickedInTheSameOrderAsByScanning) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 50; ++round) {
+        ply = 0;
+        list_start[0] = 0;
+        gen_moves();
+        const int begin = list_start[0], end = list_start[1];
+        std::vector<int> expected;
+        for (int i = begin; i < end; ++i) {
+            moves[i].score = static_cast<int>(rng() % 6) * 100 - (round % 2 ? 31999 : 0);
+            expected.push_back(i);
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](int a, int b) { return moves[a].score > moves[b].score; });
+        std::vector<int> expected_scores, picked, scores;
+        for (int i : expected) expected_scores.push_back(moves[i].score);
+        int score = 0;
+        for (int idx; (idx = pick_move(&score)) >= 0;) {
+            picked.push_back(idx);
+            scores.push_back(score);
+        }
+        EXPECT_EQ(picked, expected) << "round " << round;
+        EXPECT_EQ(scores, expected_scores) << "round " << round;
+        EXPECT_EQ(pick_move(&score), -1);
+    }
+}

@@ -12,6 +12,7 @@ std::array<Move, MOVE_STACK_SIZE> moves;
 std::array<int, PLY_CAPACITY + 1> list_start;
 int move_count;
 int ply;
+std::array<int, PLY_CAPACITY + 1> list_picks;
 std::array<LegalityHint, PLY_CAPACITY + 1> legality_hint;
 
 namespace {
@@ -305,6 +306,7 @@ void gen_all_moves() {
     legality_hint[ply] = {hash_key, game_ply,
                           attacked(side == WHITE ? white_king : black_king, -side)};
     move_count = list_start[ply];
+    list_picks[ply] = 0;
     if (side == WHITE) gen_moves_for<WHITE, Scored>();
     else gen_moves_for<BLACK, Scored>();
     list_start[ply + 1] = move_count;
@@ -322,6 +324,7 @@ void gen_captures(int floor) {
     victim_floor = floor;
     legality_hint[ply].in_check = -1;
     move_count = list_start[ply];
+    list_picks[ply] = 0;
     if (side == WHITE) gen_captures_for<WHITE>();
     else gen_captures_for<BLACK>();
     list_start[ply + 1] = move_count;
