@@ -1,17 +1,17 @@
-#include <cstdlib>
 #include <cstring>
 
 #include "eval/eval.h"
 #include "position/keys.h"
+#include "position/table_memory.h"
 
 EvalCacheEntry* eval_cache = nullptr;
 int eval_cache_entries = EVAL_CACHE_ENTRIES;
 
 bool eval_cache_allocate() {
     eval_cache_entries = EVAL_CACHE_ENTRIES;
-    // As with the transposition table, a fresh block is zeroed by calloc.
+    // As with the transposition table, a fresh block comes zeroed.
     if (eval_cache == nullptr) {
-        eval_cache = static_cast<EvalCacheEntry*>(std::calloc(EVAL_CACHE_ENTRIES, sizeof(EvalCacheEntry)));
+        eval_cache = static_cast<EvalCacheEntry*>(table_allocate(EVAL_CACHE_ENTRIES * sizeof(EvalCacheEntry)));
         return eval_cache != nullptr;
     }
     eval_cache_clear();
@@ -24,7 +24,7 @@ void eval_cache_clear() {
 }
 
 void eval_cache_free() {
-    std::free(eval_cache);
+    table_release(eval_cache, EVAL_CACHE_ENTRIES * sizeof(EvalCacheEntry));
     eval_cache = nullptr;
 }
 

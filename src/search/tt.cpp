@@ -1,9 +1,9 @@
 #include "search/tt.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "position/keys.h"
+#include "position/table_memory.h"
 #include "position/movegen.h"
 #include "search/ordering.h"
 
@@ -13,10 +13,10 @@ int tt_probes, tt_hits, tt_stores;
 
 bool tt_allocate() {
     tt_entries = TT_ENTRIES;
-    // A fresh block comes zeroed from calloc (the system maps zero pages on first
-    // touch), so only a block that has been used needs clearing.
+    // A fresh block comes zeroed (the system maps zero pages on first touch), so only
+    // a block that has been used needs clearing.
     if (tt == nullptr) {
-        tt = static_cast<TTEntry*>(std::calloc(TT_ENTRIES, sizeof(TTEntry)));
+        tt = static_cast<TTEntry*>(table_allocate(TT_ENTRIES * sizeof(TTEntry)));
         return tt != nullptr;
     }
     tt_clear();
@@ -28,7 +28,7 @@ void tt_clear() {
 }
 
 void tt_free() {
-    std::free(tt);
+    table_release(tt, TT_ENTRIES * sizeof(TTEntry));
     tt = nullptr;
 }
 
