@@ -73,38 +73,40 @@ inline int capture_score(int from, int to) {
     return GOOD_CAPTURE_BASE + 16 * v - a;
 }
 
-inline void write(int from, int to, int captured, int promotion, int castle, int ep_capture, int score) {
-    moves[move_count++] = move_record(from, to, captured, promotion, castle, ep_capture, score);
+// The generators fill the list through a local cursor, stored back into move_count
+// once at the end: the compiler can then keep it in a register.
+inline void write(Move*& out, int from, int to, int captured, int promotion, int castle, int ep_capture, int score) {
+    *out++ = move_record(from, to, captured, promotion, castle, ep_capture, score);
 }
 
 // Counting (perft) needs the moves but not their order; Scored = false leaves every score 0.
 template <bool Scored>
-inline void add_quiet(int from, int to) { write(from, to, 0, 0, 0, 0, Scored ? quiet_score(from, to) : 0); }
+inline void add_quiet(Move*& out, int from, int to) { write(out, from, to, 0, 0, 0, 0, Scored ? quiet_score(from, to) : 0); }
 
 template <int Side, bool Scored>
-inline void add_capture(int from, int to) {
+inline void add_capture(Move*& out, int from, int to) {
     const int kind = Side == WHITE ? -board[to] : board[to];
-    write(from, to, kind, 0, 0, 0, Scored ? capture_score<Side>(from, to) : 0);
+    write(out, from, to, kind, 0, 0, 0, Scored ? capture_score<Side>(from, to) : 0);
 }
 
 template <bool Scored>
-inline void add_ep(int from, int to, int ep_capture) {
-    write(from, to, PAWN, 0, 0, ep_capture, Scored ? EP_CAPTURE_SCORE : 0);
+inline void add_ep(Move*& out, int from, int to, int ep_capture) {
+    write(out, from, to, PAWN, 0, 0, ep_capture, Scored ? EP_CAPTURE_SCORE : 0);
 }
 
 template <int Side, bool Scored>
-inline void add_promotions(int from, int to) {
+inline void add_promotions(Move*& out, int from, int to) {
     const int victim = board[to];
     const int kind = Side == WHITE ? -victim : victim;
     if constexpr (!Scored) {
-        for (int piece : {QUEEN, ROOK, BISHOP, KNIGHT}) write(from, to, kind, piece, 0, 0, 0);
+        for (int piece : {QUEEN, ROOK, BISHOP, KNIGHT}) write(out, from, to, kind, piece, 0, 0, 0);
         return;
     }
     const int base = victim == EMPTY ? quiet_score(from, to) : capture_score<Side>(from, to);
-    write(from, to, kind, QUEEN, 0, 0, base + QUEEN_PROMOTION_BONUS);
-    write(from, to, kind, ROOK, 0, 0, base);
-    write(from, to, kind, BISHOP, 0, 0, base);
-    write(from, to, kind, KNIGHT, 0, 0, base + KNIGHT_PROMOTION_BONUS);
+    write(out, from, to, kind, QUEEN, 0, 0, base + QUEEN_PROMOTION_BONUS);
+    write(out, from, to, kind, ROOK, 0, 0, base);
+    write(out, from, to, kind, BISHOP, 0, 0, base);
+    write(out, from, to, kind, KNIGHT, 0, 0, base + KNIGHT_PROMOTION_BONUS);
 }
 
 // An enemy for White is any black piece; Black's generator never targets the white
@@ -116,24 +118,24 @@ inline bool is_enemy(int code) {
 }
 
 template <int Side, bool Scored>
-inline void slide(int from, const int* steps, int count) {
+inline void slide(Move*& out, int from, const int* steps, int count) {
     for (int i = 0; i < count; ++i) {
         const int d = steps[i];
         int t = from + d;
         while (board[t] == EMPTY) {
-            add_quiet<Scored>(from, t);
+            add_quiet<Scored>(out, from, t);
             t += d;
         }
-        if (is_enemy<Side>(board[t])) add_capture<Side, Scored>(from, t);
+        if (is_enemy<Side>(board[t])) add_capture<Side, Scored>(out, from, t);
     }
 }
 
 template <int Side, bool Scored>
-inline void step(int from, const int* steps, int count) {
+inline void step(Move*& out, int from, const int* steps, int count) {
     for (int i = 0; i < count; ++i) {
         const int t = from + steps[i];
-        if (board[t] == EMPTY) add_quiet<Scored>(from, t);
-        else if (is_enemy<Side>(board[t])) add_capture<Side, Scored>(from, t);
+        if (board[t] == EMPTY) add_quiet<Scored>(out, from, t);
+        else if (is_enemy<Side>(board[t])) add_capture<Side, Scored>(out, from, t);
     }
 }
 
@@ -144,7 +146,7 @@ constexpr int queen_rays[8] = {9, -9, 11, -11, 1, -1, 10, -10};
 constexpr int king_steps[8] = {1, -1, 9, -9, 10, -10, 11, -11};
 
 template <int Side, bool Scored>
-void castling() {
+void castling(Move*& out) {
     constexpr int home = Side == WHITE ? E1 : E8;
     constexpr int enemy = -Side;
     if (touched[home] != 0) return;
@@ -152,18 +154,18 @@ void castling() {
     // the legality test after the move is made.
     if (touched[home + 3] == 0 && board[home + 1] == EMPTY && board[home + 2] == EMPTY &&
         !attacked(home, enemy) && !attacked(home + 1, enemy)) {
-        add_quiet<Scored>(home, home + 2);
-        moves[move_count - 1].castle = 1;
+        add_quiet<Scored>(out, home, home + 2);
+        out[-1].castle = 1;
     }
     if (touched[home - 4] == 0 && board[home - 1] == EMPTY && board[home - 2] == EMPTY &&
         board[home - 3] == EMPTY && !attacked(home, enemy) && !attacked(home - 1, enemy)) {
-        add_quiet<Scored>(home, home - 2);
-        moves[move_count - 1].castle = 2;
+        add_quiet<Scored>(out, home, home - 2);
+        out[-1].castle = 2;
     }
 }
 
 template <int Side, bool Scored>
-void gen_moves_for() {
+void gen_moves_for(Move*& out) {
     constexpr int forward = 10 * Side;
     const int total = Side == WHITE ? white_pawns + white_pieces + 1 : black_pawns + black_pieces + 1;
     bool ep_done = ep_square == 0;
@@ -177,34 +179,34 @@ void gen_moves_for() {
             const bool home_rank = Side == WHITE ? sq < 39 : sq > 80;
             if (board[sq + forward] == EMPTY) {
                 if (promotes) {
-                    add_promotions<Side, Scored>(sq, sq + forward);
+                    add_promotions<Side, Scored>(out, sq, sq + forward);
                 } else {
-                    add_quiet<Scored>(sq, sq + forward);
-                    if (home_rank && board[sq + 2 * forward] == EMPTY) add_quiet<Scored>(sq, sq + 2 * forward);
+                    add_quiet<Scored>(out, sq, sq + forward);
+                    if (home_rank && board[sq + 2 * forward] == EMPTY) add_quiet<Scored>(out, sq, sq + 2 * forward);
                 }
             }
             for (int d : {11 * Side, 9 * Side}) {
                 if (is_enemy<Side>(board[sq + d])) {
-                    if (promotes) add_promotions<Side, Scored>(sq, sq + d);
-                    else add_capture<Side, Scored>(sq, sq + d);
+                    if (promotes) add_promotions<Side, Scored>(out, sq, sq + d);
+                    else add_capture<Side, Scored>(out, sq, sq + d);
                 }
             }
             if (!ep_done) {
                 ep_done = true;
                 for (int d : {9, 11}) {
                     const int from = ep_square - d * Side;
-                    if (board[from] == PAWN * Side) add_ep<Scored>(from, ep_square, ep_square - forward);
+                    if (board[from] == PAWN * Side) add_ep<Scored>(out, from, ep_square, ep_square - forward);
                 }
             }
             break;
         }
-        case KNIGHT: step<Side, Scored>(sq, knight_jumps, 8); break;
-        case BISHOP: slide<Side, Scored>(sq, bishop_rays, 4); break;
-        case ROOK: slide<Side, Scored>(sq, rook_rays, 4); break;
-        case QUEEN: slide<Side, Scored>(sq, queen_rays, 8); break;
+        case KNIGHT: step<Side, Scored>(out, sq, knight_jumps, 8); break;
+        case BISHOP: slide<Side, Scored>(out, sq, bishop_rays, 4); break;
+        case ROOK: slide<Side, Scored>(out, sq, rook_rays, 4); break;
+        case QUEEN: slide<Side, Scored>(out, sq, queen_rays, 8); break;
         case KING:
-            step<Side, Scored>(sq, king_steps, 8);
-            castling<Side, Scored>();
+            step<Side, Scored>(out, sq, king_steps, 8);
+            castling<Side, Scored>(out);
             break;
         }
         if (++met >= total) break;
@@ -225,32 +227,32 @@ inline bool is_target(int code, bool pawn) {
 int victim_floor = -1;
 
 template <int Side>
-inline void add_plain_capture(int from, int to) {
+inline void add_plain_capture(Move*& out, int from, int to) {
     const int kind = Side == WHITE ? -board[to] : board[to];
     if (material_value[kind] <= victim_floor) return;
     const int score = matches(pv[0][ply], from, to)
                           ? PV_MOVE_SCORE
                           : GOOD_CAPTURE_BASE + 16 * material_value[kind] -
                                 material_value[Side == WHITE ? board[from] : -board[from]];
-    write(from, to, kind, 0, 0, 0, score);
+    write(out, from, to, kind, 0, 0, 0, score);
 }
 
 template <int Side>
-inline void capture_rays(int from, const int* steps, int count, std::uint64_t enemy) {
+inline void capture_rays(Move*& out, int from, const int* steps, int count, std::uint64_t enemy) {
     for (int i = 0; i < count; ++i) {
         const int d = steps[i];
         if ((enemy & ray_bits[from][slot_of(d)]) == 0) continue;
         int t = from + d;
         while (board[t] == EMPTY) t += d;
-        if (is_target<Side>(board[t], false)) add_plain_capture<Side>(from, t);
+        if (is_target<Side>(board[t], false)) add_plain_capture<Side>(out, from, t);
     }
 }
 
 template <int Side>
-inline void capture_steps(int from, const int* steps, int count) {
+inline void capture_steps(Move*& out, int from, const int* steps, int count) {
     for (int i = 0; i < count; ++i) {
         const int t = from + steps[i];
-        if (is_target<Side>(board[t], false)) add_plain_capture<Side>(from, t);
+        if (is_target<Side>(board[t], false)) add_plain_capture<Side>(out, from, t);
     }
 }
 
@@ -260,7 +262,7 @@ constexpr int q_rook_rays[4] = {1, -1, -10, 10};
 constexpr int q_queen_rays[8] = {1, -1, 9, -9, -10, 10, -11, 11};
 
 template <int Side>
-void gen_captures_for() {
+void gen_captures_for(Move*& out) {
     constexpr int forward = 10 * Side;
     const std::uint64_t enemy = Side == WHITE ? black_men : white_men;
     const int total = Side == WHITE ? white_pawns + white_pieces + 1 : black_pawns + black_pieces + 1;
@@ -272,28 +274,28 @@ void gen_captures_for() {
         case PAWN: {
             const bool promotes = Side == WHITE ? sq > 80 : sq < 39;
             if (promotes && board[sq + forward] == EMPTY)
-                write(sq, sq + forward, 0, QUEEN, 0, 0, quiet_score(sq, sq + forward) + QUEEN_PROMOTION_BONUS);
+                write(out, sq, sq + forward, 0, QUEEN, 0, 0, quiet_score(sq, sq + forward) + QUEEN_PROMOTION_BONUS);
             for (int d : {11 * Side, 9 * Side}) {
                 const int t = sq + d;
                 if (!is_target<Side>(board[t], true)) continue;
                 if (promotes) {
                     const int kind = Side == WHITE ? -board[t] : board[t];
-                    write(sq, t, kind, QUEEN, 0, 0,
+                    write(out, sq, t, kind, QUEEN, 0, 0,
                           capture_score<Side>(sq, t) + QUIESCENCE_PROMOTION_CAPTURE_BONUS);
                 } else {
-                    add_plain_capture<Side>(sq, t);
+                    add_plain_capture<Side>(out, sq, t);
                 }
             }
             break;
         }
         case KNIGHT:
-            if (enemy & knight_bits[sq]) capture_steps<Side>(sq, q_knight_jumps, 8);
+            if (enemy & knight_bits[sq]) capture_steps<Side>(out, sq, q_knight_jumps, 8);
             break;
-        case BISHOP: capture_rays<Side>(sq, q_bishop_rays, 4, enemy); break;
-        case ROOK: capture_rays<Side>(sq, q_rook_rays, 4, enemy); break;
-        case QUEEN: capture_rays<Side>(sq, q_queen_rays, 8, enemy); break;
+        case BISHOP: capture_rays<Side>(out, sq, q_bishop_rays, 4, enemy); break;
+        case ROOK: capture_rays<Side>(out, sq, q_rook_rays, 4, enemy); break;
+        case QUEEN: capture_rays<Side>(out, sq, q_queen_rays, 8, enemy); break;
         case KING:
-            if (enemy & king_bits[sq]) capture_steps<Side>(sq, q_queen_rays, 8);
+            if (enemy & king_bits[sq]) capture_steps<Side>(out, sq, q_queen_rays, 8);
             break;
         }
         if (++met >= total) break;
@@ -305,10 +307,11 @@ void gen_all_moves() {
     if (ply < 0) ply = 0;
     legality_hint[ply] = {hash_key, game_ply,
                           attacked(side == WHITE ? white_king : black_king, -side)};
-    move_count = list_start[ply];
     list_picks[ply] = 0;
-    if (side == WHITE) gen_moves_for<WHITE, Scored>();
-    else gen_moves_for<BLACK, Scored>();
+    Move* out = &moves[list_start[ply]];
+    if (side == WHITE) gen_moves_for<WHITE, Scored>(out);
+    else gen_moves_for<BLACK, Scored>(out);
+    move_count = static_cast<int>(out - moves.data());
     list_start[ply + 1] = move_count;
 }
 
@@ -323,9 +326,10 @@ void gen_captures(int floor) {
     if (ply < 0) ply = 0;
     victim_floor = floor;
     legality_hint[ply].in_check = -1;
-    move_count = list_start[ply];
     list_picks[ply] = 0;
-    if (side == WHITE) gen_captures_for<WHITE>();
-    else gen_captures_for<BLACK>();
+    Move* out = &moves[list_start[ply]];
+    if (side == WHITE) gen_captures_for<WHITE>(out);
+    else gen_captures_for<BLACK>(out);
+    move_count = static_cast<int>(out - moves.data());
     list_start[ply + 1] = move_count;
 }
