@@ -71,6 +71,9 @@ void walk(int depth, int& checked) {
         ASSERT_EQ(legal, !attacked(side == WHITE ? black_king : white_king, side)) << move_text(moves[i]);
         if (legal) {
             ASSERT_EQ(position_inconsistency(), "") << move_text(moves[i]);
+            // So must the check test that looks at the move alone.
+            ASSERT_EQ(move_gives_check(), attacked(side == WHITE ? white_king : black_king, -side))
+                << move_text(moves[i]);
             walk(depth - 1, checked);
             ++checked;
         }

@@ -86,3 +86,48 @@ int last_move_legal() {
     }
     return side == WHITE ? !attacked_by<WHITE>(black_king) : !attacked_by<BLACK>(white_king);
 }
+
+namespace {
+
+constexpr std::array<bool, 2 * MAX_DELTA + 1> knight_delta = [] {
+    std::array<bool, 2 * MAX_DELTA + 1> jump{};
+    for (int d : knight_jumps) jump[MAX_DELTA + d] = true;
+    return jump;
+}();
+
+// Does the man of side By on `from` attack `target` on the current board?
+template <int By>
+bool piece_attacks(int from, int target) {
+    const int delta = target - from;
+    switch (board[from] * By) {
+    case PAWN: return delta == 9 * By || delta == 11 * By;
+    case KNIGHT: return knight_delta[MAX_DELTA + delta];
+    case KING: return distance[from][target] == 1;
+    default: break;
+    }
+    const int d = line_direction[MAX_DELTA + delta];
+    if (d == 0) return false;
+    const bool diagonal = d == 9 || d == -9 || d == 11 || d == -11;
+    const int kind = board[from] * By;
+    if (kind != QUEEN && kind != (diagonal ? BISHOP : ROOK)) return false;
+    int t = from + d;
+    while (board[t] == EMPTY) t += d;
+    return t == target;
+}
+
+template <int Mover>
+int gives_check_by() {
+    const int king = Mover == WHITE ? black_king : white_king;
+    const HistoryEntry& e = game_history[game_ply - 1];
+    // The moved man, and an enemy slider whose line to the king ran through the
+    // square it left: nothing else changed on the board.
+    return piece_attacks<Mover>(e.to, king) || discovered_attack<-Mover>(king, e.from);
+}
+
+}  // namespace
+
+int move_gives_check() {
+    if (game_ply < 1 || game_history[game_ply - 1].castle != 0 || game_history[game_ply - 1].ep_capture != 0)
+        return attacked(side == WHITE ? white_king : black_king, -side);
+    return side == WHITE ? gives_check_by<BLACK>() : gives_check_by<WHITE>();
+}

@@ -239,7 +239,9 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
         __builtin_prefetch(&tt[tt_index(hash_key)]);
         __builtin_prefetch(&eval_cache_slot(hash_key));
         ++legal;
-        const int gives_check = attacked(own_king(), -side);
+        // Below the root every position was reached by a legal move, so the move alone
+        // tells whether it checks; the root may be a position set up after a side flip.
+        const int gives_check = ply >= 2 ? move_gives_check() : attacked(own_king(), -side);
 
         int ext = 0;
         if (gives_check) {
