@@ -303,10 +303,10 @@ void gen_captures_for(Move*& out) {
 }
 
 template <bool Scored>
-void gen_all_moves() {
+void gen_all_moves(int in_check) {
     if (ply < 0) ply = 0;
-    legality_hint[ply] = {hash_key, game_ply,
-                          attacked(side == WHITE ? white_king : black_king, -side)};
+    if (in_check < 0) in_check = attacked(side == WHITE ? white_king : black_king, -side);
+    legality_hint[ply] = {hash_key, game_ply, in_check};
     list_picks[ply] = 0;
     Move* out = &moves[list_start[ply]];
     if (side == WHITE) gen_moves_for<WHITE, Scored>(out);
@@ -317,8 +317,9 @@ void gen_all_moves() {
 
 }  // namespace
 
-void gen_moves() { gen_all_moves<true>(); }
-void gen_moves_unscored() { gen_all_moves<false>(); }
+void gen_moves() { gen_all_moves<true>(-1); }
+void gen_moves(int in_check) { gen_all_moves<true>(in_check != 0); }
+void gen_moves_unscored() { gen_all_moves<false>(-1); }
 
 void gen_captures() { gen_captures(-1); }
 

@@ -29,6 +29,8 @@ extern std::array<LegalityHint, PLY_CAPACITY + 1> legality_hint;
 // Every pseudo-legal move of the side to move, scored for ordering. A ply below 0
 // (take-backs after the engine's move) is treated as ply 0.
 void gen_moves();
+// The same, for a caller that already knows whether the side to move is in check.
+void gen_moves(int in_check);
 // The same list in the same order with every score 0, for counting moves.
 void gen_moves_unscored();
 

@@ -221,7 +221,7 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
     }
 
     // Steps 14 and 15: the move loop.
-    gen_moves();
+    gen_moves(in_check);
     int best = -INFINITE_SCORE;
     MovePair best_move{0, 0};
     int legal = 0;
