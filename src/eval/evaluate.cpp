@@ -36,23 +36,42 @@ bool mating_potential(int pawns, int piece_material) {
     return pawns >= 1 || (piece_material >= 530 && piece_material != 640);
 }
 
+// Each side's men by kind (index 1 pawn .. 6 king), one bit per square as in the
+// occupancy bits; the piece loop walks a kind at a time.
+using KindBits = std::array<std::uint64_t, KING + 1>;
+KindBits white_kinds, black_kinds;
+
+constexpr std::uint64_t A_FILE_BITS = 0x0101010101010101ull;
+
+template <int C>
+void scan_side() {
+    auto& list = C == WHITE ? white_list : black_list;
+    int& count = C == WHITE ? white_list_count : black_list_count;
+    KindBits& kinds = C == WHITE ? white_kinds : black_kinds;
+    kinds = {};
+    int n = 0;
+    // The men in ascending square order, as a scan of the board meets them.
+    for (std::uint64_t men = C == WHITE ? white_men : black_men; men != 0; men &= men - 1) {
+        const int s = bit_square[std::countr_zero(men)];
+        list[n++] = s;
+        kinds[board[s] * C] |= men & -men;
+    }
+    if (n < PIECE_LIST_SIZE) list[n] = 0;
+    count = n;
+    // The rearmost pawn of each file: the lowest bit of the file for White, the highest for Black.
+    auto& rank = C == WHITE ? white_pawn_rank : black_pawn_rank;
+    const std::uint64_t pawns = kinds[PAWN];
+    rank[0] = rank[9] = C == WHITE ? NO_WHITE_PAWN : NO_BLACK_PAWN;
+    for (int f = 1; f <= 8; ++f) {
+        const std::uint64_t on_file = pawns & (A_FILE_BITS << (f - 1));
+        if (on_file == 0) rank[f] = C == WHITE ? NO_WHITE_PAWN : NO_BLACK_PAWN;
+        else rank[f] = (C == WHITE ? std::countr_zero(on_file) : 63 - std::countl_zero(on_file)) / 8 + 1;
+    }
+}
+
 void scan_board() {
-    white_list.fill(0);
-    black_list.fill(0);
-    white_list_count = black_list_count = 0;
-    white_pawn_rank.fill(NO_WHITE_PAWN);
-    black_pawn_rank.fill(NO_BLACK_PAWN);
-    // Each side's men in ascending square order, as a scan of the board meets them.
-    for (std::uint64_t men = white_men; men != 0; men &= men - 1) {
-        const int s = bit_square[std::countr_zero(men)];
-        white_list[white_list_count++] = s;
-        if (board[s] == PAWN && rank_of[s] < white_pawn_rank[file_of[s]]) white_pawn_rank[file_of[s]] = rank_of[s];
-    }
-    for (std::uint64_t men = black_men; men != 0; men &= men - 1) {
-        const int s = bit_square[std::countr_zero(men)];
-        black_list[black_list_count++] = s;
-        if (board[s] == -PAWN && rank_of[s] > black_pawn_rank[file_of[s]]) black_pawn_rank[file_of[s]] = rank_of[s];
-    }
+    scan_side<WHITE>();
+    scan_side<BLACK>();
     ++full_evals;
     piece_counts = {};
     remembered = {};
@@ -68,26 +87,34 @@ enum class Phase { middlegame, endgame };
 template <int C, Phase P>
 int piece_terms() {
     constexpr bool mg = P == Phase::middlegame;
-    const auto& list = C == WHITE ? white_list : black_list;
-    const int n = C == WHITE ? white_list_count : black_list_count;
+    const KindBits& kinds = C == WHITE ? white_kinds : black_kinds;
     PieceCounts& count = piece_counts[side_slot(C)];
     RememberedSquares& m = remembered[side_slot(C)];
+    // A kind at a time, each in ascending square order: the remembered squares depend
+    // only on the order within a kind.
+    const auto each = [&kinds](int kind, auto term) {
+        for (std::uint64_t bits = kinds[kind]; bits != 0; bits &= bits - 1) term(bit_square[std::countr_zero(bits)]);
+    };
     int t = 0;
-    for (int i = 0; i < n; ++i) {
-        const int s = list[i];
-        switch (board[s] * C) {
-        case PAWN: t += mg ? pawn_mg<C>(s) : pawn_eg<C>(s); break;
-        case KNIGHT:
-            ++count.knights;
-            remember_knight(m, s);
-            t += mg ? knight_mg<C>(s) : knight_eg<C>(s);
-            break;
-        case BISHOP: ++count.bishops; t += mg ? bishop_mg<C>(s) : bishop_eg<C>(s); break;
-        case ROOK: ++count.rooks; t += mg ? rook_mg<C>(s) : rook_eg<C>(s); break;
-        case QUEEN: ++count.queens; t += mg ? queen_mg<C>(s) : queen_eg<C>(s); break;
-        default: t += mg ? king_mg<C>(s) : king_eg<C>(s); break;
-        }
-    }
+    each(PAWN, [&t](int s) { t += mg ? pawn_mg<C>(s) : pawn_eg<C>(s); });
+    each(KNIGHT, [&](int s) {
+        ++count.knights;
+        remember_knight(m, s);
+        t += mg ? knight_mg<C>(s) : knight_eg<C>(s);
+    });
+    each(BISHOP, [&](int s) {
+        ++count.bishops;
+        t += mg ? bishop_mg<C>(s) : bishop_eg<C>(s);
+    });
+    each(ROOK, [&](int s) {
+        ++count.rooks;
+        t += mg ? rook_mg<C>(s) : rook_eg<C>(s);
+    });
+    each(QUEEN, [&](int s) {
+        ++count.queens;
+        t += mg ? queen_mg<C>(s) : queen_eg<C>(s);
+    });
+    each(KING, [&t](int s) { t += mg ? king_mg<C>(s) : king_eg<C>(s); });
     return t;
 }
 
