@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include "position/board.h"
 #include "position/types.h"
@@ -100,19 +102,72 @@ inline constexpr std::array<int, 8> queen_tropism = {0, 0, 20, 20, 15, 5, 0, 0};
 
 inline constexpr std::array<int, 8> knight_offsets = {-21, -19, -12, -8, 8, 12, 19, 21};
 inline constexpr std::array<int, 4> diagonal_steps = {-11, -9, 9, 11};
-inline constexpr std::array<int, 4> straight_steps = {-10, -1, 10, 1};
-inline constexpr std::array<int, 8> queen_steps = {-11, -9, 9, 11, -10, -1, 10, 1};
 
 // Mobility of a slider: every empty cell it passes adds its centre weight and one to
 // the count; the first occupied cell (a piece or the border) ends the ray uncounted.
-template <std::size_t N>
-inline void slide_scan(int sq, const std::array<int, N>& steps, int& weight, int& count) {
-    const int* cells = board.data();
-    for (const int step : steps)
-        for (int t = sq + step; cells[t] == EMPTY; t += step) {
-            weight += centre_weight[t];
-            ++count;
-        }
+// The rays are bit sets with their cell count and weight tabled; the nearest man on a
+// ray takes off his own ray beyond him and himself, so there is no branch per cell.
+enum class Rays { diagonal, straight, both };
+
+namespace ray_tables {
+// Directions 0..3 step upward (the nearest man on the ray has the lowest bit), 4..7
+// downward (the highest). Diagonal ones are 0, 1, 4 and 5; straight ones 2, 3, 6 and 7.
+inline constexpr std::array<int, 8> file_step = {1, -1, 0, 1, -1, 1, 0, -1};
+inline constexpr std::array<int, 8> rank_step = {1, 1, 1, 0, -1, -1, -1, 0};
+using RayTable = std::array<std::array<std::uint64_t, 64>, 8>;
+inline constexpr RayTable rays = [] {
+    RayTable t{};
+    for (int d = 0; d < 8; ++d)
+        for (int b = 0; b < 64; ++b)
+            for (int f = b % 8 + file_step[d], r = b / 8 + rank_step[d]; f >= 0 && f < 8 && r >= 0 && r < 8;
+                 f += file_step[d], r += rank_step[d])
+                t[d][b] |= std::uint64_t{1} << (8 * r + f);
+    return t;
+}();
+// A ray without a man takes h8 (upward) or a1 (downward) as its nearest one: those
+// have no ray that way, so they take nothing off unless they are on it and occupied.
+static_assert(rays[0][63] == 0 && rays[1][63] == 0 && rays[2][63] == 0 && rays[3][63] == 0);
+static_assert(rays[4][0] == 0 && rays[5][0] == 0 && rays[6][0] == 0 && rays[7][0] == 0);
+
+// A cell as count and weight together: 1 + 256 * centre weight.
+inline constexpr std::array<int, 64> cell_sum = [] {
+    std::array<int, 64> t{};
+    for (int b = 0; b < 64; ++b) t[b] = 1 + 256 * centre_weight[bit_square[b]];
+    return t;
+}();
+inline constexpr std::array<std::array<int, 64>, 8> ray_sum = [] {
+    std::array<std::array<int, 64>, 8> t{};
+    for (int d = 0; d < 8; ++d)
+        for (int b = 0; b < 64; ++b)
+            for (int c = 0; c < 64; ++c)
+                if ((rays[d][b] >> c) & 1) t[d][b] += cell_sum[c];
+    return t;
+}();
+
+// Count + 256 * weight of the empty cells from bit b along direction D.
+template <int D>
+inline int ray_to_man(int b, std::uint64_t occupied) {
+    const std::uint64_t men = rays[D][b] & occupied;
+    const int nearest = D < 4 ? std::countr_zero(men | (std::uint64_t{1} << 63)) : 63 - std::countl_zero(men | 1);
+    const int blocked = static_cast<int>((men >> nearest) & 1);
+    return ray_sum[D][b] - ray_sum[D][nearest] - (-blocked & cell_sum[nearest]);
+}
+}  // namespace ray_tables
+
+template <Rays R>
+inline void slide_scan(int sq, int& weight, int& count) {
+    using namespace ray_tables;
+    const int b = square_bit[sq];
+    const std::uint64_t occupied = white_men | black_men;
+    int sum = 0;
+    if constexpr (R != Rays::straight)
+        sum += ray_to_man<0>(b, occupied) + ray_to_man<1>(b, occupied) + ray_to_man<4>(b, occupied) +
+               ray_to_man<5>(b, occupied);
+    if constexpr (R != Rays::diagonal)
+        sum += ray_to_man<2>(b, occupied) + ray_to_man<3>(b, occupied) + ray_to_man<6>(b, occupied) +
+               ray_to_man<7>(b, occupied);
+    weight += sum >> 8;
+    count += sum & 255;
 }
 
 // Helpers for code written once per colour (C = WHITE or BLACK).

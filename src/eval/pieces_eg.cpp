@@ -38,14 +38,14 @@ int bishop_eg(int s) {
     if (const int trap = trapped_bishop<C>(s, C == WHITE ? white_traps_eg : black_traps_eg); trap != 0) return trap;
     remembered[side_slot(C)].bishop_colour = dark_square[s];
     int weight = 0, count = 0;
-    slide_scan(s, diagonal_steps, weight, count);
+    slide_scan<Rays::diagonal>(s, weight, count);
     return (C == WHITE ? white_bishop_table : black_bishop_table)[s] + weight + bishop_mobility[count];
 }
 
 template <int C>
 int rook_eg(int s) {
     int weight = 0, count = 0;
-    slide_scan(s, straight_steps, weight, count);
+    slide_scan<Rays::straight>(s, weight, count);
     int t = rook_table[s] + weight + rook_mobility[count];
     if (rank_of[s] == seventh_rank<C>()) t += 30;
     const int f = file_of[s];
@@ -69,7 +69,7 @@ int queen_eg(int s) {
     t += queen_table_eg[s];
     if (seventh) t += 10;
     int weight = 0, count = 0;
-    slide_scan(s, queen_steps, weight, count);
+    slide_scan<Rays::both>(s, weight, count);
     t += weight + queen_mobility[count];
     return t + queen_tropism[distance[s][C == WHITE ? black_king : white_king]];
 }

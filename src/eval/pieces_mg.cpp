@@ -54,7 +54,7 @@ int bishop_mg(int s) {
             t -= 50;
     }
     int weight = 0, count = 0;
-    slide_scan(s, diagonal_steps, weight, count);
+    slide_scan<Rays::diagonal>(s, weight, count);
     const SquareTable& table = C == WHITE ? white_bishop_table : black_bishop_table;
     return t + table[s] + weight + bishop_mobility[count] + piece_tropism[distance[s][enemy_king<C>()]];
 }
@@ -86,7 +86,7 @@ int rook_mg(int s) {
         if (black_pawn_rank[f] == NO_BLACK_PAWN && near_king) t += white_pawn_rank[f] == NO_WHITE_PAWN ? 30 : 10;
     }
     int weight = 0, count = 0;
-    slide_scan(s, straight_steps, weight, count);
+    slide_scan<Rays::straight>(s, weight, count);
     t += weight + rook_mobility[count] + piece_tropism[distance[s][enemy_king<C>()]];
 
     RememberedSquares& m = remembered[side_slot(C)];
@@ -100,7 +100,7 @@ int queen_mg(int s) {
     if (development<C>() < 6) return (C == WHITE ? r > 2 : r < 7) ? -20 : 0;
     int t = r == (C == WHITE ? 7 : 2) ? 10 : 0;
     int weight = 0, count = 0;
-    slide_scan(s, queen_steps, weight, count);
+    slide_scan<Rays::both>(s, weight, count);
     t += queen_table_mg[s] + weight + queen_mobility[count] + queen_tropism[distance[s][enemy_king<C>()]];
     remembered[side_slot(C)].last_queen = s;
     return t;
