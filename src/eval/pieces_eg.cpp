@@ -25,12 +25,8 @@ int abs_int(int x) { return x < 0 ? -x : x; }
 
 template <int C>
 int knight_eg(int s) {
-    int t = (C == WHITE ? white_knight_table : black_knight_table)[s], empty = 0;
-    for (const int o : knight_offsets) {
-        t += centre_weight[s + o];
-        if (board[s + o] == EMPTY) ++empty;
-    }
-    return t + knight_mobility[empty];
+    const int empty = count_bits(knight_targets[s] & ~(white_men | black_men));
+    return (C == WHITE ? white_knight_table : black_knight_table)[s] + knight_target_weight[s] + knight_mobility[empty];
 }
 
 template <int C>

@@ -33,12 +33,8 @@ constexpr TrapRule black_traps_mg[] = {
 template <int C>
 int knight_mg(int s) {
     const SquareTable& table = C == WHITE ? white_knight_table : black_knight_table;
-    int t = table[s], empty = 0;
-    for (const int o : knight_offsets) {
-        t += centre_weight[s + o];
-        if (board[s + o] == EMPTY) ++empty;
-    }
-    return t + knight_mobility[empty] + piece_tropism[distance[s][enemy_king<C>()]];
+    const int empty = count_bits(knight_targets[s] & ~(white_men | black_men));
+    return table[s] + knight_target_weight[s] + knight_mobility[empty] + piece_tropism[distance[s][enemy_king<C>()]];
 }
 
 template <int C>
