@@ -80,8 +80,8 @@ void scan_board() {
 
 void remember_knight(RememberedSquares& m, int s) { (m.first_knight == 0 ? m.first_knight : m.last_knight) = s; }
 
-// Every man of one side in list order, with the terms of the phase; both phases count
-// the minor and major pieces and remember the knights.
+// Every man of one side with the terms of the phase; both phases count the minor and
+// major pieces and remember the knights.
 enum class Phase { middlegame, endgame };
 
 template <int C, Phase P>
