@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -325,6 +326,43 @@ TEST(MoveGen, UnscoredListMatchesTheScoredOne) {
                 << fen << " move " << i;
             EXPECT_EQ(a.score, 0) << fen << " move " << i;
         }
+    }
+}
+
+namespace {
+
+// The capture list is built a kind of man at a time; the picks keep the order of a
+// square-by-square scan only because captures by different kinds never tie. Check
+// that over whole trees.
+void check_capture_ties(int depth, int& lists) {
+    gen_captures();
+    std::vector<Move> list(moves.begin() + list_start[ply], moves.begin() + list_start[ply + 1]);
+    ++lists;
+    for (std::size_t a = 0; a < list.size(); ++a)
+        for (std::size_t b = a + 1; b < list.size(); ++b)
+            if (list[a].score == list[b].score) {
+                ASSERT_EQ(std::abs(board[list[a].from]), std::abs(board[list[b].from]))
+                    << move_text(list[a]) << " and " << move_text(list[b]) << " tie at " << list[a].score;
+            }
+    if (depth == 0) return;
+    gen_moves();
+    for (int i = list_start[ply]; i < list_start[ply + 1]; ++i) {
+        make_move(i);
+        if (last_move_legal()) check_capture_ties(depth - 1, lists);
+        take_back();
+    }
+}
+
+}  // namespace
+
+TEST(MoveGen, CapturesByDifferentKindsNeverTie) {
+    for (const char* fen : {KIWIPETE, "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+                            "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+                            "2r1r1k1/pp1q1ppp/2n1bn2/3p4/3P4/2NBPN2/PPQ2PPP/2R2RK1 w - - 0 1"}) {
+        setup(fen);
+        int lists = 0;
+        check_capture_ties(2, lists);
+        EXPECT_GT(lists, 100) << fen;
     }
 }
 

@@ -302,6 +302,44 @@ void gen_captures_for(Move*& out) {
     }
 }
 
+// The same captures a kind of man at a time, each kind in the scan order above, which
+// saves a hard-to-predict branch on every man. Two captures by different kinds never
+// score the same (victim and attacker values make every 16 * victim - attacker
+// distinct), so the picks come in exactly the same order; a queen promotion, whose
+// score comes from the quiet-move tables, could tie with anything, so a side with a
+// pawn on its last rank but one is left to the scan.
+template <int Side>
+void gen_captures_by_kind(Move*& out) {
+    const std::uint64_t own = Side == WHITE ? white_men : black_men;
+    const std::uint64_t enemy = Side == WHITE ? black_men : white_men;
+    std::array<std::uint64_t, KING + 1> of_kind{};
+    for (std::uint64_t men = own; men != 0; men &= men - 1) {
+        const int bit = std::countr_zero(men);
+        of_kind[board[bit_square[bit]] * Side] |= std::uint64_t{1} << bit;
+    }
+    constexpr std::uint64_t last_rank_but_one = Side == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
+    if (of_kind[PAWN] & last_rank_but_one) {
+        gen_captures_for<Side>(out);
+        return;
+    }
+    for (std::uint64_t men = of_kind[PAWN]; men != 0;) {
+        const int sq = next_man<Side>(men);
+        for (int d : {11 * Side, 9 * Side})
+            if (is_target<Side>(board[sq + d], true)) add_plain_capture<Side>(out, sq, sq + d);
+    }
+    for (std::uint64_t men = of_kind[KNIGHT]; men != 0;) {
+        const int sq = next_man<Side>(men);
+        if (enemy & knight_bits[sq]) capture_steps<Side>(out, sq, q_knight_jumps, 8);
+    }
+    for (std::uint64_t men = of_kind[BISHOP]; men != 0;) capture_rays<Side>(out, next_man<Side>(men), q_bishop_rays, 4, enemy);
+    for (std::uint64_t men = of_kind[ROOK]; men != 0;) capture_rays<Side>(out, next_man<Side>(men), q_rook_rays, 4, enemy);
+    for (std::uint64_t men = of_kind[QUEEN]; men != 0;) capture_rays<Side>(out, next_man<Side>(men), q_queen_rays, 8, enemy);
+    for (std::uint64_t men = of_kind[KING]; men != 0;) {
+        const int sq = next_man<Side>(men);
+        if (enemy & king_bits[sq]) capture_steps<Side>(out, sq, q_queen_rays, 8);
+    }
+}
+
 template <bool Scored>
 void gen_all_moves(int in_check) {
     if (ply < 0) ply = 0;
@@ -329,8 +367,8 @@ void gen_captures(int floor) {
     legality_hint[ply].in_check = -1;
     list_picks[ply] = 0;
     Move* out = &moves[list_start[ply]];
-    if (side == WHITE) gen_captures_for<WHITE>(out);
-    else gen_captures_for<BLACK>(out);
+    if (side == WHITE) gen_captures_by_kind<WHITE>(out);
+    else gen_captures_by_kind<BLACK>(out);
     move_count = static_cast<int>(out - moves.data());
     list_start[ply + 1] = move_count;
 }
