@@ -491,6 +491,8 @@ TEST(Fen, UnusableRecordsFallBackToTheStartPosition) {
         "KQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/8/8/7k w - -",                 // more men than an army
         "4k3/8/8/8/8/8/8/4K2K w - -",                                  // two white kings
         "4k3/4R3/8/8/8/8/8/4K3 w - -",                                 // Black, not to move, in check
+        // ... by a rook, a knight, a bishop on lines where the board before had no man
+        "k7/8/8/8/8/8/8/R3K3 w - -", "k7/8/1N6/8/8/8/8/4K3 w - -", "k7/8/8/8/8/8/6B1/4K3 w - -",
         "////////////////////////////////////////K7k w",
     };
     for (const char* fen : bad) {

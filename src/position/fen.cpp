@@ -143,6 +143,8 @@ void setup_fen(const char* fen) {
         }
     }
 
+    // The check test below reads the occupancy bits, so they must describe this board.
+    sync_occupancy();
     if (!position_usable(placed_off_board)) {
         std::fputs("tellusererror Illegal position\n", stdout);
         init_game();
@@ -157,7 +159,6 @@ void setup_fen(const char* fen) {
     for (const auto& u : unmoved)
         if (board[u.sq] == u.code) touched[u.sq] = 0;
 
-    sync_occupancy();
     list_start[0] = 0;
     ply = 0;
     depth_limit = DEFAULT_DEPTH_LIMIT;
