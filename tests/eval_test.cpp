@@ -12,6 +12,7 @@
 #include "eval/pawns.h"
 #include "eval/pieces_eg.h"
 #include "eval/pieces_mg.h"
+#include "position/attack.h"
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/game.h"
@@ -399,6 +400,79 @@ TEST(Pawns, EndgameRookBehindTheRunner) {
     const int enemy_a8 = pawn_eg<BLACK>(sq("a4"));
     eval_of("1R2k3/8/8/8/p7/8/8/4K1N1 b - - 0 1");
     EXPECT_EQ(pawn_eg<BLACK>(sq("a4")) - enemy_a8, 50);
+}
+
+// The cached formation must give back, for both phases and both sides, what the pawn
+// terms give one pawn at a time, and the pawn files of the formation, on the first
+// probe and on later hits after other men have moved.
+template <int C>
+void expect_cached_pawns_match(const PawnCacheEntry& e, const char* fen) {
+    const int slot = side_slot(C);
+    int direct_mg = 0, direct_eg = 0, cached_mg = e.settled_mg[slot], cached_eg = e.settled_eg[slot];
+    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+        if (board[s] != C * PAWN) continue;
+        direct_mg += pawn_mg<C>(s);
+        direct_eg += pawn_eg<C>(s);
+        if (e.candidates[slot] & square_mask(s)) {
+            cached_eg += pawn_eg<C>(s);
+            if (relative_rank<C>(rank_of[s]) >= 4) cached_mg += pawn_mg<C>(s);
+        }
+    }
+    EXPECT_EQ(cached_mg, direct_mg) << fen << (C == WHITE ? " white" : " black");
+    EXPECT_EQ(cached_eg, direct_eg) << fen << (C == WHITE ? " white" : " black");
+}
+
+TEST(Pawns, CachedFormationMatchesTheTerms) {
+    const char* fens[] = {
+        START,
+        "rnbqkbnr/pppppppp/8/8/2P1P3/3P4/5PPP/RNBQKBNR w - - 0 1",
+        "rnbqk2r/p4ppp/3P4/8/8/8/4PPPP/RNBQKBNR w - - 0 1",
+        "rnbqkbnr/pppp4/8/8/8/3p4/P4PPP/R1BQK2R b - - 0 1",
+        "4k1n1/8/8/P7/8/8/R7/4K3 w - - 0 1",
+        "8/2p5/1p1k4/pP1p4/P2P3p/6pP/6P1/4K3 b - - 0 1",
+        "8/5k2/3p4/2pP1p2/2P2P2/8/4K3/8 w - - 0 1",
+        "r3k2r/1pp2pp1/p6p/3pP3/3P4/P6P/1PP2PP1/R3K2R w - - 0 1",
+        "r3k3/p7/8/4p3/3P4/8/7P/R3K3 w - - 0 1",  // candidates on the fourth ranks
+    };
+    for (const char* fen : fens) {
+        for (int round = 0; round < 2; ++round) {
+            setup(fen);
+            if (round == 1) {  // the same pawns behind a different piece placement
+                ply = 0;
+                gen_moves();
+                bool moved = false;
+                for (int i = list_start[0]; i < list_start[1] && !moved; ++i) {
+                    const Move m = moves[i];
+                    if (m.captured != 0 || board[m.from] == PAWN || board[m.from] == -PAWN) continue;
+                    make_move(i);
+                    moved = last_move_legal() != 0;
+                    if (!moved) take_back();
+                }
+                ASSERT_TRUE(moved) << fen;
+            }
+            std::uint64_t white_bits = 0, black_bits = 0;
+            for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+                if (board[s] == PAWN) white_bits |= square_mask(s);
+                if (board[s] == -PAWN) black_bits |= square_mask(s);
+            }
+            white_pawn_rank.fill(0);
+            black_pawn_rank.fill(0);
+            const PawnCacheEntry& e = pawn_cache_probe(white_bits, black_bits);
+            for (int f = 1; f <= 8; ++f) {
+                int white_rear = NO_WHITE_PAWN, black_rear = NO_BLACK_PAWN;
+                for (int r = 7; r >= 2; --r)
+                    if (board[square_of(f, r)] == PAWN) white_rear = r;
+                for (int r = 2; r <= 7; ++r)
+                    if (board[square_of(f, r)] == -PAWN) black_rear = r;
+                EXPECT_EQ(white_pawn_rank[f], white_rear) << fen << " file " << f;
+                EXPECT_EQ(black_pawn_rank[f], black_rear) << fen << " file " << f;
+            }
+            EXPECT_EQ(white_pawn_rank[0], NO_WHITE_PAWN);
+            EXPECT_EQ(black_pawn_rank[9], NO_BLACK_PAWN);
+            expect_cached_pawns_match<WHITE>(e, fen);
+            expect_cached_pawns_match<BLACK>(e, fen);
+        }
+    }
 }
 
 TEST(EndgamePieces, OppositionAndQueen) {

@@ -41,7 +41,7 @@ bool mating_potential(int pawns, int piece_material) {
 using KindBits = std::array<std::uint64_t, KING + 1>;
 KindBits white_kinds, black_kinds;
 
-constexpr std::uint64_t A_FILE_BITS = 0x0101010101010101ull;
+const PawnCacheEntry* pawn_entry;  // the formation of the current full evaluation
 
 template <int C>
 void scan_side() {
@@ -58,20 +58,12 @@ void scan_side() {
     }
     if (n < PIECE_LIST_SIZE) list[n] = 0;
     count = n;
-    // The rearmost pawn of each file: the lowest bit of the file for White, the highest for Black.
-    auto& rank = C == WHITE ? white_pawn_rank : black_pawn_rank;
-    const std::uint64_t pawns = kinds[PAWN];
-    rank[0] = rank[9] = C == WHITE ? NO_WHITE_PAWN : NO_BLACK_PAWN;
-    for (int f = 1; f <= 8; ++f) {
-        const std::uint64_t on_file = pawns & (A_FILE_BITS << (f - 1));
-        if (on_file == 0) rank[f] = C == WHITE ? NO_WHITE_PAWN : NO_BLACK_PAWN;
-        else rank[f] = (C == WHITE ? std::countr_zero(on_file) : 63 - std::countl_zero(on_file)) / 8 + 1;
-    }
 }
 
 void scan_board() {
     scan_side<WHITE>();
     scan_side<BLACK>();
+    pawn_entry = &pawn_cache_probe(white_kinds[PAWN], black_kinds[PAWN]);
     ++full_evals;
     piece_counts = {};
     remembered = {};
@@ -95,8 +87,16 @@ int piece_terms() {
     const auto each = [&kinds](int kind, auto term) {
         for (std::uint64_t bits = kinds[kind]; bits != 0; bits &= bits - 1) term(bit_square[std::countr_zero(bits)]);
     };
-    int t = 0;
-    each(PAWN, [&t](int s) { t += mg ? pawn_mg<C>(s) : pawn_eg<C>(s); });
+    // The pawns' structure terms come from the cache; only the candidates that may be
+    // passers (for the middlegame those on rank 4 or beyond) read the rest of the board.
+    const int slot = side_slot(C);
+    int t = mg ? pawn_entry->settled_mg[slot] : pawn_entry->settled_eg[slot];
+    std::uint64_t open = pawn_entry->candidates[slot];
+    if (mg) open &= C == WHITE ? WHITE_RANK4_UP : BLACK_RANK5_DOWN;
+    for (; open != 0; open &= open - 1) {
+        const int s = bit_square[std::countr_zero(open)];
+        t += mg ? pawn_mg<C>(s) : pawn_eg<C>(s);
+    }
     each(KNIGHT, [&](int s) {
         ++count.knights;
         remember_knight(m, s);

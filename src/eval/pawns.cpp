@@ -1,5 +1,7 @@
 #include "eval/pawns.h"
 
+#include <bit>
+
 #include "eval/eval_state.h"
 #include "position/board.h"
 
@@ -66,7 +68,63 @@ int enemy_piece_count() {
     return n < PASSER_PIECE_ROWS ? n : PASSER_PIECE_ROWS - 1;  // more than seven pieces use the last row
 }
 
+constexpr int PAWN_CACHE_ENTRIES = 16384;  // a power of two
+PawnCacheEntry pawn_cache[PAWN_CACHE_ENTRIES];
+
+constexpr std::uint64_t A_FILE_BITS = 0x0101010101010101ull;
+
+// The rearmost pawn of each file: the lowest bit of the file for White, the highest for Black.
+template <int C>
+void fill_pawn_ranks(std::uint64_t pawns) {
+    auto& rank = C == WHITE ? white_pawn_rank : black_pawn_rank;
+    rank[0] = rank[9] = C == WHITE ? NO_WHITE_PAWN : NO_BLACK_PAWN;
+    for (int f = 1; f <= 8; ++f) {
+        const std::uint64_t on_file = pawns & (A_FILE_BITS << (f - 1));
+        if (on_file == 0) rank[f] = C == WHITE ? NO_WHITE_PAWN : NO_BLACK_PAWN;
+        else rank[f] = (C == WHITE ? std::countr_zero(on_file) : 63 - std::countl_zero(on_file)) / 8 + 1;
+    }
+}
+
+// The structure terms of one side's pawns; the pawn ranks are filled in already.
+template <int C>
+void fill_side(PawnCacheEntry& e, std::uint64_t pawns) {
+    const int slot = side_slot(C);
+    e.candidates[slot] = 0;
+    e.settled_mg[slot] = e.settled_eg[slot] = 0;
+    for (; pawns != 0; pawns &= pawns - 1) {
+        const int s = bit_square[std::countr_zero(pawns)];
+        const PawnShape mg = pawn_shape<C, false>(s), eg = pawn_shape<C, true>(s);
+        if (mg.candidate) e.candidates[slot] |= pawns & -pawns;
+        if (!mg.candidate || relative_rank<C>(rank_of[s]) < 4) e.settled_mg[slot] += mg.t;
+        if (!eg.candidate) e.settled_eg[slot] += eg.t;
+    }
+}
+
 }  // namespace
+
+const PawnCacheEntry& pawn_cache_probe(std::uint64_t white_bits, std::uint64_t black_bits) {
+    const std::uint64_t mixed = (white_bits ^ (black_bits * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
+    PawnCacheEntry& e = pawn_cache[mixed >> (64 - std::countr_zero(static_cast<unsigned>(PAWN_CACHE_ENTRIES)))];
+    if (e.filled && e.white_bits == white_bits && e.black_bits == black_bits) {
+        for (int f = 0; f < PAWN_FILES; ++f) {
+            white_pawn_rank[f] = e.white_rank[f];
+            black_pawn_rank[f] = e.black_rank[f];
+        }
+        return e;
+    }
+    fill_pawn_ranks<WHITE>(white_bits);
+    fill_pawn_ranks<BLACK>(black_bits);
+    e.white_bits = white_bits;
+    e.black_bits = black_bits;
+    fill_side<WHITE>(e, white_bits);
+    fill_side<BLACK>(e, black_bits);
+    for (int f = 0; f < PAWN_FILES; ++f) {
+        e.white_rank[f] = static_cast<std::int8_t>(white_pawn_rank[f]);
+        e.black_rank[f] = static_cast<std::int8_t>(black_pawn_rank[f]);
+    }
+    e.filled = true;
+    return e;
+}
 
 template <int C>
 int pawn_mg(int s) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
+#include "eval/eval_state.h"
 #include "eval/eval_tables.h"
 
 // clang-format off
@@ -46,3 +48,24 @@ inline constexpr std::array<std::array<int, 8>, PASSER_PIECE_ROWS> passer_value 
 
 template <int C> int pawn_mg(int sq);
 template <int C> int pawn_eg(int sq);
+
+// The structure part of the pawn terms depends on the pawns alone, so it is kept per
+// pawn formation. A hit needs both sides' pawn bits to match exactly, which makes an
+// entry a pure function of its key: it never goes stale and needs no clearing.
+// Per side, [0] White and [1] Black.
+struct PawnCacheEntry {
+    std::uint64_t white_bits, black_bits;  // the key
+    std::uint64_t candidates[2];           // pawns with no enemy pawn ahead on their file
+    int settled_mg[2];   // middlegame terms of the pawns that are not candidates on rank 4 or beyond
+    int settled_eg[2];   // endgame terms of the pawns that are not candidates
+    std::int8_t white_rank[PAWN_FILES], black_rank[PAWN_FILES];  // the pawn_rank arrays
+    bool filled;
+};
+
+// The entry of the formation, computed on a miss; either way white_pawn_rank and
+// black_pawn_rank are filled in for the formation.
+const PawnCacheEntry& pawn_cache_probe(std::uint64_t white_bits, std::uint64_t black_bits);
+
+// Candidates on relative ranks 4..7 are the ones whose middlegame term reads more than the pawns.
+inline constexpr std::uint64_t WHITE_RANK4_UP = 0xFFFFFFFFFF000000ull;
+inline constexpr std::uint64_t BLACK_RANK5_DOWN = 0x000000FFFFFFFFFFull;
