@@ -10,7 +10,7 @@
 
 extern std::array<Move, MOVE_STACK_SIZE> moves;
 extern std::array<int, PLY_CAPACITY + 1> list_start;  // list of ply p: [list_start[p], list_start[p+1])
-extern int move_count;                                // next free record while a list is built
+extern int move_count;                                // end of the list built last
 extern int ply;                                       // moves made since the search root
 // Moves taken from each ply's list so far: zeroed by the generators, counted by pick_move.
 extern std::array<int, PLY_CAPACITY + 1> list_picks;
