@@ -167,9 +167,7 @@ void castling(Move*& out) {
 template <int Side, bool Scored>
 void gen_moves_for(Move*& out) {
     constexpr int forward = 10 * Side;
-    const int total = Side == WHITE ? white_pawns + white_pieces + 1 : black_pawns + black_pieces + 1;
     bool ep_done = ep_square == 0;
-    int met = 0;
     for (std::uint64_t men = Side == WHITE ? white_men : black_men; men != 0;) {
         const int sq = next_man<Side>(men);
         const int code = board[sq] * Side;  // own pieces become positive
@@ -209,7 +207,6 @@ void gen_moves_for(Move*& out) {
             castling<Side, Scored>(out);
             break;
         }
-        if (++met >= total) break;
     }
 }
 
@@ -265,8 +262,6 @@ template <int Side>
 void gen_captures_for(Move*& out) {
     constexpr int forward = 10 * Side;
     const std::uint64_t enemy = Side == WHITE ? black_men : white_men;
-    const int total = Side == WHITE ? white_pawns + white_pieces + 1 : black_pawns + black_pieces + 1;
-    int met = 0;
     for (std::uint64_t men = Side == WHITE ? white_men : black_men; men != 0;) {
         const int sq = next_man<Side>(men);
         const int code = board[sq] * Side;  // own pieces become positive
@@ -298,7 +293,6 @@ void gen_captures_for(Move*& out) {
             if (enemy & king_bits[sq]) capture_steps<Side>(out, sq, q_queen_rays, 8);
             break;
         }
-        if (++met >= total) break;
     }
 }
 

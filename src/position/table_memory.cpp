@@ -1,7 +1,5 @@
 #include "position/table_memory.h"
 
-#include <sys/mman.h>
-
 #include <cstdint>
 #include <cstdlib>
 
@@ -15,28 +13,33 @@
 #endif
 #endif
 
+#ifdef TOLVERA_HEAP_TABLES
+
+void* table_allocate(std::size_t bytes) { return std::calloc(bytes, 1); }
+
+void table_release(void* block, std::size_t) { std::free(block); }
+
+#else
+
+#include <sys/mman.h>
+
 namespace {
 // Huge pages are 2 MB on the machines this runs on; the block is placed on such a
-// boundary inside a mapping one page longer.
+// boundary inside a mapping one huge page longer.
 constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
-
-std::size_t mapping_size(std::size_t bytes) { return bytes + HUGE_PAGE; }
+constexpr std::uintptr_t PAGE = 4096;
 }  // namespace
 
 void* table_allocate(std::size_t bytes) {
-#ifdef TOLVERA_HEAP_TABLES
-    return std::calloc(bytes, 1);
-#endif
-    void* map = mmap(nullptr, mapping_size(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const std::size_t mapped = bytes + HUGE_PAGE;
+    void* map = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (map == MAP_FAILED) return nullptr;
     const auto start = reinterpret_cast<std::uintptr_t>(map);
     const std::uintptr_t aligned = (start + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
     // Give back the unused head and tail so only the block itself stays mapped.
     if (aligned > start) munmap(map, aligned - start);
-    const std::uintptr_t end = start + mapping_size(bytes);
-    const std::uintptr_t block_end = aligned + bytes;
-    const std::uintptr_t page = 4096;
-    const std::uintptr_t tail = (block_end + page - 1) & ~(page - 1);
+    const std::uintptr_t end = start + mapped;
+    const std::uintptr_t tail = (aligned + bytes + PAGE - 1) & ~(PAGE - 1);
     if (end > tail) munmap(reinterpret_cast<void*>(tail), end - tail);
     void* block = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
@@ -46,9 +49,7 @@ void* table_allocate(std::size_t bytes) {
 }
 
 void table_release(void* block, std::size_t bytes) {
-#ifdef TOLVERA_HEAP_TABLES
-    std::free(block);
-    return;
-#endif
     if (block != nullptr) munmap(block, bytes);
 }
+
+#endif

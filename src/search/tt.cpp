@@ -53,7 +53,7 @@ int tt_probe(int depth, int* score) {
     if (s > MATE_THRESHOLD) s -= ply;
     else if (s < -MATE_THRESHOLD) s += ply;
     *score = s;
-    return (e.bound >= BOUND_UPPER && e.bound <= BOUND_EXACT) ? e.bound : BOUND_NONE;
+    return e.bound;  // two bits: none, upper, lower or exact
 }
 
 void tt_store(int depth, int bound, int score, int move_from, int move_to) {
