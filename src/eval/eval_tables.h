@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "position/board.h"
+#include "position/rays.h"
 #include "position/types.h"
 
 using Grid = std::array<int, 64>;
@@ -114,17 +115,7 @@ constexpr int count_bits(std::uint64_t x) {
 }
 static_assert(count_bits(~0ull) == 64 && count_bits(0) == 0 && count_bits(0x8000000000000001ull) == 2);
 
-// A knight's targets: the squares it jumps to, and the centre weight of all of them,
-// empty or not.
-inline constexpr std::array<std::uint64_t, BOARD_CELLS> knight_targets = [] {
-    std::array<std::uint64_t, BOARD_CELLS> t{};
-    for (int sq = 0; sq < BOARD_CELLS; ++sq) {
-        if (!on_board(sq)) continue;
-        for (const int o : knight_offsets)
-            if (on_board(sq + o)) t[sq] |= std::uint64_t{1} << square_bit[sq + o];
-    }
-    return t;
-}();
+// A knight's targets (knight_bits, position/rays.h) carry this centre weight, empty or not.
 inline constexpr SquareTable knight_target_weight = square_rule([](int sq) {
     int w = 0;
     if (on_board(sq))
@@ -141,16 +132,13 @@ enum class Rays { diagonal, straight, both };
 namespace ray_tables {
 // Directions 0..3 step upward (the nearest man on the ray has the lowest bit), 4..7
 // downward (the highest). Diagonal ones are 0, 1, 4 and 5; straight ones 2, 3, 6 and 7.
-inline constexpr std::array<int, 8> file_step = {1, -1, 0, 1, -1, 1, 0, -1};
-inline constexpr std::array<int, 8> rank_step = {1, 1, 1, 0, -1, -1, -1, 0};
+// The rays are the position's line masks, indexed by bit instead of square.
+inline constexpr std::array<int, 8> ray_step = {11, 9, 10, 1, -11, -9, -10, -1};
 using RayTable = std::array<std::array<std::uint64_t, 64>, 8>;
 inline constexpr RayTable rays = [] {
     RayTable t{};
     for (int d = 0; d < 8; ++d)
-        for (int b = 0; b < 64; ++b)
-            for (int f = b % 8 + file_step[d], r = b / 8 + rank_step[d]; f >= 0 && f < 8 && r >= 0 && r < 8;
-                 f += file_step[d], r += rank_step[d])
-                t[d][b] |= std::uint64_t{1} << (8 * r + f);
+        for (int b = 0; b < 64; ++b) t[d][b] = ray_bits[bit_square[b]][slot_of(ray_step[d])];
     return t;
 }();
 // A ray without a man takes h8 (upward) or a1 (downward) as its nearest one: those

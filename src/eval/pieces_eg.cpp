@@ -25,7 +25,7 @@ int abs_int(int x) { return x < 0 ? -x : x; }
 
 template <int C>
 int knight_eg(int s) {
-    const int empty = count_bits(knight_targets[s] & ~(white_men | black_men));
+    const int empty = count_bits(knight_bits[s] & ~(white_men | black_men));
     return (C == WHITE ? white_knight_table : black_knight_table)[s] + knight_target_weight[s] + knight_mobility[empty];
 }
 

@@ -33,7 +33,7 @@ constexpr TrapRule black_traps_mg[] = {
 template <int C>
 int knight_mg(int s) {
     const SquareTable& table = C == WHITE ? white_knight_table : black_knight_table;
-    const int empty = count_bits(knight_targets[s] & ~(white_men | black_men));
+    const int empty = count_bits(knight_bits[s] & ~(white_men | black_men));
     return table[s] + knight_target_weight[s] + knight_mobility[empty] + piece_tropism[distance[s][enemy_king<C>()]];
 }
 

@@ -56,6 +56,8 @@ constexpr std::array<int, 2 * MAX_DELTA + 1> line_direction = [] {
 
 // After a move by Mover that left `from` empty: does an enemy slider now see the king
 // along the line through `from`?
+constexpr bool diagonal_step(int d) { return d == 9 || d == -9 || d == 11 || d == -11; }
+
 template <int Mover>
 int discovered_attack(int king, int from) {
     const int d = line_direction[MAX_DELTA + from - king];
@@ -63,8 +65,7 @@ int discovered_attack(int king, int from) {
     int t = king + d;
     while (board[t] == EMPTY) t += d;
     const int code = board[t];
-    const bool diagonal = d == 9 || d == -9 || d == 11 || d == -11;
-    return code == -QUEEN * Mover || code == (diagonal ? -BISHOP : -ROOK) * Mover;
+    return code == -QUEEN * Mover || code == (diagonal_step(d) ? -BISHOP : -ROOK) * Mover;
 }
 
 }  // namespace
@@ -89,27 +90,20 @@ int last_move_legal() {
 
 namespace {
 
-constexpr std::array<bool, 2 * MAX_DELTA + 1> knight_delta = [] {
-    std::array<bool, 2 * MAX_DELTA + 1> jump{};
-    for (int d : knight_jumps) jump[MAX_DELTA + d] = true;
-    return jump;
-}();
-
 // Does the man of side By on `from` attack `target` on the current board?
 template <int By>
 bool piece_attacks(int from, int target) {
     const int delta = target - from;
-    switch (board[from] * By) {
+    const int kind = board[from] * By;
+    switch (kind) {
     case PAWN: return delta == 9 * By || delta == 11 * By;
-    case KNIGHT: return knight_delta[MAX_DELTA + delta];
+    case KNIGHT: return (knight_bits[from] & square_mask(target)) != 0;
     case KING: return distance[from][target] == 1;
     default: break;
     }
     const int d = line_direction[MAX_DELTA + delta];
     if (d == 0) return false;
-    const bool diagonal = d == 9 || d == -9 || d == 11 || d == -11;
-    const int kind = board[from] * By;
-    if (kind != QUEEN && kind != (diagonal ? BISHOP : ROOK)) return false;
+    if (kind != QUEEN && kind != (diagonal_step(d) ? BISHOP : ROOK)) return false;
     int t = from + d;
     while (board[t] == EMPTY) t += d;
     return t == target;

@@ -40,7 +40,7 @@ inline constexpr std::array<int, 64> bit_square = [] {
     return squares;
 }();
 static_assert(square_bit[A1] == 0 && square_bit[H8] == 63 && bit_square[8] == 31);
-inline std::uint64_t square_mask(int sq) { return std::uint64_t{1} << square_bit[sq]; }
+constexpr std::uint64_t square_mask(int sq) { return std::uint64_t{1} << square_bit[sq]; }
 
 // distance[a][b]: king steps between two squares; filled by init_game.
 extern std::array<std::array<int, 100>, 100> distance;

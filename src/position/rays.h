@@ -11,28 +11,24 @@
 #include "position/types.h"
 
 inline constexpr int LINE_DIRECTIONS = 8;
+inline constexpr std::array<int, LINE_DIRECTIONS> line_steps = {1, -1, 10, -10, 9, -9, 11, -11};
 
 // Slot of a line step (±1, ±9, ±10, ±11) in the tables below; -1 for any other step.
 inline constexpr std::array<int, 23> direction_slot = [] {
     std::array<int, 23> slots{};
     slots.fill(-1);
-    const int steps[LINE_DIRECTIONS] = {1, -1, 10, -10, 9, -9, 11, -11};
-    for (int i = 0; i < LINE_DIRECTIONS; ++i) slots[steps[i] + 11] = i;
+    for (int i = 0; i < LINE_DIRECTIONS; ++i) slots[line_steps[i] + 11] = i;
     return slots;
 }();
 constexpr int slot_of(int step) { return direction_slot[step + 11]; }
 
-namespace rays_detail {
-constexpr std::uint64_t bit_of(int sq) { return std::uint64_t{1} << square_bit[sq]; }
-}  // namespace rays_detail
-
+// ray_bits[sq][slot_of(step)]: the squares from sq (not included) to the edge.
 inline constexpr auto ray_bits = [] {
     std::array<std::array<std::uint64_t, LINE_DIRECTIONS>, BOARD_CELLS> rays{};
-    const int steps[LINE_DIRECTIONS] = {1, -1, 10, -10, 9, -9, 11, -11};
     for (int sq = 0; sq < BOARD_CELLS; ++sq) {
         if (!on_board(sq)) continue;
         for (int i = 0; i < LINE_DIRECTIONS; ++i)
-            for (int t = sq + steps[i]; on_board(t); t += steps[i]) rays[sq][i] |= rays_detail::bit_of(t);
+            for (int t = sq + line_steps[i]; on_board(t); t += line_steps[i]) rays[sq][i] |= square_mask(t);
     }
     return rays;
 }();
@@ -43,7 +39,7 @@ constexpr std::array<std::uint64_t, BOARD_CELLS> neighbourhood(const std::array<
     for (int sq = 0; sq < BOARD_CELLS; ++sq) {
         if (!on_board(sq)) continue;
         for (int d : steps)
-            if (on_board(sq + d)) near[sq] |= rays_detail::bit_of(sq + d);
+            if (on_board(sq + d)) near[sq] |= square_mask(sq + d);
     }
     return near;
 }
