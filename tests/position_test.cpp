@@ -409,6 +409,32 @@ TEST(Attack, SquaresKingsAndPins) {
     EXPECT_EQ(last_move_legal(), 0);
 }
 
+// A pin needs the own man first on the line and a slider of that line's kind next.
+TEST(Attack, PinnedMen) {
+    struct Case {
+        const char* fen;
+        std::vector<int> pinned;
+    };
+    const Case cases[] = {
+        {"4k3/4r3/8/8/8/8/4R3/4K3 w - -", {E1 + 10}},                   // along a file
+        {"4k3/8/8/8/8/8/8/r2NK3 w - -", {D1}},                          // along a rank
+        {"4k3/8/8/b7/8/8/3P4/4K3 w - -", {D1 + 10}},                    // along a diagonal
+        {"4k3/8/8/r7/8/8/3P4/4K3 w - -", {}},                           // a rook on a diagonal pins nothing
+        {"4k3/4q3/8/8/4P3/8/4N3/4K3 w - -", {}},                        // two own men shield each other
+        {"4k3/4r3/8/8/8/8/4n3/4K3 w - -", {}},                          // an enemy man first is no pin
+        {"q3k3/8/8/8/8/8/8/4K3 w - -", {}},                             // nothing between: no man to pin
+        {"4k3/8/8/8/8/8/8/QR2K2q b - -", {}},                           // not the side to move's men
+        {"3rkr2/8/8/8/8/8/3B1N2/4K3 w - -", {}},                        // sliders beside the lines
+        {"4k3/4r3/8/1b6/8/3R4/4N3/r1B1K2q w - -", {C1, E1 + 10}},        // two pins; d3 is off every line
+    };
+    for (const Case& c : cases) {
+        setup(c.fen);
+        std::uint64_t expected = 0;
+        for (int sq : c.pinned) expected |= square_mask(sq);
+        EXPECT_EQ(pinned_men(), expected) << c.fen;
+    }
+}
+
 TEST(Fen, FieldsCastlingAndUnmovedPieces) {
     setup("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
     EXPECT_EQ(ep_square, 45);

@@ -90,6 +90,45 @@ int last_move_legal() {
 
 namespace {
 
+template <int Side>
+std::uint64_t pinned_men_of() {
+    const int king = Side == WHITE ? white_king : black_king;
+    const std::uint64_t enemy = Side == WHITE ? black_men : white_men;
+    std::uint64_t pinned = 0;
+    for (int slot = 0; slot < LINE_DIRECTIONS; ++slot) {
+        if ((enemy & ray_bits[king][slot]) == 0) continue;
+        const int d = line_steps[slot];
+        int t = king + d;
+        while (board[t] == EMPTY) t += d;
+        if (board[t] * Side <= 0 || board[t] == BORDER) continue;  // no own man first on the line
+        const int shield = t;
+        t += d;
+        while (board[t] == EMPTY) t += d;
+        const int code = board[t];
+        if (code == -QUEEN * Side || code == (diagonal_step(d) ? -BISHOP : -ROOK) * Side) pinned |= square_mask(shield);
+    }
+    return pinned;
+}
+
+}  // namespace
+
+std::uint64_t pinned_men() { return side == WHITE ? pinned_men_of<WHITE>() : pinned_men_of<BLACK>(); }
+
+// Only the line through the square the mover left can open onto its king, and only a
+// pinned man has an enemy slider behind it on that line; the pinned ones keep the
+// exact test, since moving along the pin is legal.
+int exposed_move_legal(int in_check, std::uint64_t pinned) {
+    const HistoryEntry& e = game_history[game_ply - 1];
+    const int mover_king = side == WHITE ? black_king : white_king;
+    if (in_check != 0 || e.ep_capture != 0 || e.to == mover_king)
+        return side == WHITE ? !attacked_by<WHITE>(black_king) : !attacked_by<BLACK>(white_king);
+    if ((pinned & square_mask(e.from)) == 0) return 1;
+    return side == WHITE ? !discovered_attack<BLACK>(mover_king, e.from)
+                         : !discovered_attack<WHITE>(mover_king, e.from);
+}
+
+namespace {
+
 // Does the man of side By on `from` attack `target` on the current board?
 template <int By>
 bool piece_attacks(int from, int target) {

@@ -1,11 +1,32 @@
 // Attack tests on the current board; they change nothing.
 #pragma once
 
+#include <cstdint>
+
+#include "position/board.h"
+
 // 1 if a piece of side `by` (1 White, anything else Black) attacks sq.
 int attacked(int sq, int by);
 
 // 1 if the king of the side that just moved (-side) is safe from the side to move.
 int last_move_legal();
+
+// The men of the side to move that stand first on a line from their king with an
+// enemy slider of that line's kind next behind them.
+std::uint64_t pinned_men();
+
+// last_move_legal for a caller that made the move from a pseudo-legal list of the
+// position before it: in_check and pinned are what that position had (pinned_men()).
+// A man that was not pinned, moved out of no check, exposes nothing; the rest of the
+// test is out of line.
+int exposed_move_legal(int in_check, std::uint64_t pinned);
+inline int made_move_legal(int in_check, std::uint64_t pinned) {
+    const HistoryEntry& e = game_history[game_ply - 1];
+    if (in_check == 0 && e.ep_capture == 0 && (pinned & square_mask(e.from)) == 0 &&
+        e.to != (side == WHITE ? black_king : white_king))
+        return 1;
+    return exposed_move_legal(in_check, pinned);
+}
 
 // Whether the move just made checks the side to move: attacked() on that side's king,
 // answered from the move alone. Only valid when, before the move, the mover's men did

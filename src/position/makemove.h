@@ -1,5 +1,174 @@
 // Playing and undoing moves: the only way the position changes between setups.
+// Defined here so that the search and the move counter get them inlined: a leaf of
+// a count is little more than one make and one take back.
 #pragma once
 
-void make_move(int index);  // play moves[index] for the side to move and push its undo record
-void take_back();           // undo the move on top of game_history
+#include "position/board.h"
+#include "position/keys.h"
+#include "position/movegen.h"
+
+namespace move_detail {
+
+// One side's material counters and occupancy bits, which every move of either side updates.
+struct SideCounters {
+    int& material;
+    int& pieces;
+    int& pawns;
+    std::uint64_t& men;
+};
+
+template <int Side>
+inline SideCounters counters_of() {
+    if constexpr (Side == WHITE) return {white_material, white_pieces, white_pawns, white_men};
+    else return {black_material, black_pieces, black_pawns, black_men};
+}
+
+template <int Side>
+inline void play(const Move& m) {
+    auto [own_material, own_pieces, own_pawns, own_men] = counters_of<Side>();
+    auto [enemy_material, enemy_pieces, enemy_pawns, enemy_men] = counters_of<-Side>();
+    constexpr int own_rook = ROOK * Side;
+
+    const int from = m.from, to = m.to;
+    const int p = board[from];
+    ++ply;
+    HistoryEntry& record = game_history[game_ply++];
+    static_cast<MoveFields&>(record) = m;
+    record.ep_square = static_cast<std::uint8_t>(ep_square);
+    record.key_low = key_low(hash_key);
+    record.key_high = key_high(hash_key);
+    record.fifty = fifty;
+
+    std::uint64_t k = hash_key;
+    if (ep_square != 0) k ^= ep_keys[ep_square];
+    ++touched[from];
+    ++touched[to];
+    fifty = (p == PAWN * Side || m.captured != 0) ? 0 : fifty + 1;
+    k ^= piece_key(p, from);
+
+    ep_square = (p == PAWN * Side && to - from == 20 * Side) ? from + 10 * Side : 0;
+    if (ep_square != 0) k ^= ep_keys[ep_square];
+
+    own_men ^= square_mask(from) | square_mask(to);
+    if (m.ep_capture != 0) {
+        board[m.ep_capture] = EMPTY;
+        enemy_men ^= square_mask(m.ep_capture);
+        k ^= piece_key(-PAWN * Side, m.ep_capture);
+        enemy_material -= material_value[PAWN];
+        --enemy_pawns;
+    } else if (m.captured != 0) {
+        enemy_men ^= square_mask(to);
+        k ^= piece_key(-m.captured * Side, to);
+        const int value = material_value[m.captured];
+        enemy_material -= value;
+        if (value == material_value[PAWN]) --enemy_pawns;
+        else --enemy_pieces;
+    }
+
+    board[to] = p;
+    board[from] = EMPTY;
+
+    if (m.promotion != 0) {
+        board[to] = m.promotion * Side;
+        own_material += material_value[m.promotion] - material_value[PAWN];
+        ++own_pieces;
+        --own_pawns;
+    } else if (m.castle == 1) {
+        board[to + 1] = EMPTY;
+        board[to - 1] = own_rook;
+        own_men ^= square_mask(to + 1) | square_mask(to - 1);
+        k ^= piece_key(own_rook, to + 1) ^ piece_key(own_rook, to - 1);
+        (Side == WHITE ? white_castled : black_castled) = 1;
+    } else if (m.castle == 2) {
+        board[to - 2] = EMPTY;
+        board[to + 1] = own_rook;
+        own_men ^= square_mask(to - 2) | square_mask(to + 1);
+        k ^= piece_key(own_rook, to - 2) ^ piece_key(own_rook, to + 1);
+        (Side == WHITE ? white_castled : black_castled) = 1;
+    }
+
+    k ^= piece_key(board[to], to);
+    if (board[to] == KING * Side) (Side == WHITE ? white_king : black_king) = to;
+
+    side = -Side;
+    hash_key = k ^ white_to_move_key ^ black_to_move_key;
+}
+
+template <int Side>
+inline void undo_men(const HistoryEntry& e) {
+    auto [own_material, own_pieces, own_pawns, own_men] = counters_of<Side>();
+    auto [enemy_material, enemy_pieces, enemy_pawns, enemy_men] = counters_of<-Side>();
+    constexpr int own_rook = ROOK * Side;
+
+    board[e.from] = board[e.to];
+    own_men ^= square_mask(e.from) | square_mask(e.to);
+    if (e.ep_capture != 0 && e.captured == PAWN) {
+        board[e.to] = EMPTY;
+        board[e.ep_capture] = -PAWN * Side;
+        enemy_men ^= square_mask(e.ep_capture);
+        enemy_material += material_value[PAWN];
+        ++enemy_pawns;
+    } else if (e.captured != 0) {
+        board[e.to] = -e.captured * Side;
+        enemy_men ^= square_mask(e.to);
+        enemy_material += material_value[e.captured];
+        if (e.captured == PAWN) ++enemy_pawns;
+        else ++enemy_pieces;
+    } else {
+        board[e.to] = EMPTY;
+    }
+    --touched[e.from];
+    --touched[e.to];
+
+    if (e.castle == 1) {
+        board[e.to + 1] = own_rook;
+        board[e.to - 1] = EMPTY;
+        own_men ^= square_mask(e.to + 1) | square_mask(e.to - 1);
+        (Side == WHITE ? white_castled : black_castled) = 0;
+    } else if (e.castle == 2) {
+        board[e.to - 2] = own_rook;
+        board[e.to + 1] = EMPTY;
+        own_men ^= square_mask(e.to - 2) | square_mask(e.to + 1);
+        (Side == WHITE ? white_castled : black_castled) = 0;
+    }
+
+    if (e.promotion != 0) {
+        board[e.from] = PAWN * Side;
+        ++own_pawns;
+        --own_pieces;
+        own_material += material_value[PAWN] - material_value[e.promotion];
+    } else if (board[e.from] == KING * Side) {
+        (Side == WHITE ? white_king : black_king) = e.from;
+    }
+}
+
+}  // namespace move_detail
+
+// The same two for a mover known at compile time: Side is the side that plays the move,
+// and the side that made the move being undone.
+template <int Side>
+inline void make_move_as(const Move& m) { move_detail::play<Side>(m); }
+
+template <int Side>
+inline void take_back_as() {
+    --ply;
+    const HistoryEntry& e = game_history[--game_ply];
+    hash_key = (static_cast<std::uint64_t>(e.key_high) << 32) | e.key_low;
+    ep_square = e.ep_square;
+    fifty = e.fifty;
+    side = Side;
+    move_detail::undo_men<Side>(e);
+}
+
+// Play moves[index] for the side to move and push its undo record.
+inline void make_move(int index) {
+    if (side == WHITE) make_move_as<WHITE>(moves[index]);
+    else make_move_as<BLACK>(moves[index]);
+}
+
+// Undo the move on top of game_history. The key, the en passant square and the
+// fifty-move count come back from the record; everything else from the move's fields.
+inline void take_back() {
+    if (side == WHITE) take_back_as<BLACK>();
+    else take_back_as<WHITE>();
+}

@@ -8,19 +8,31 @@
 #include "position/movegen.h"
 #include "search/output.h"
 
-// Legality is decided after the move is made, exactly as the search decides it; the
+namespace {
+
+// Every move is made and taken back, as in the search. Legality comes from the pins of
+// the position before the move, so a man that is not pinned needs no attack test; the
 // lists are the search's, without the ordering scores a count does not need.
-std::uint64_t perft(int depth) {
-    if (depth == 0) return 1;
+template <int Side>
+[[gnu::flatten]] std::uint64_t perft_as(int depth) {
     gen_moves_unscored();
+    const int in_check = legality_hint[ply].in_check;
+    const std::uint64_t pinned = pinned_men();
     std::uint64_t total = 0;
     const int end = list_start[ply + 1];
     for (int i = list_start[ply]; i < end; ++i) {
-        make_move(i);
-        if (last_move_legal()) total += depth == 1 ? 1 : perft(depth - 1);
-        take_back();
+        make_move_as<Side>(moves[i]);
+        if (made_move_legal(in_check, pinned)) total += depth == 1 ? 1 : perft_as<-Side>(depth - 1);
+        take_back_as<Side>();
     }
     return total;
+}
+
+}  // namespace
+
+std::uint64_t perft(int depth) {
+    if (depth == 0) return 1;
+    return side == WHITE ? perft_as<WHITE>(depth) : perft_as<BLACK>(depth);
 }
 
 std::uint64_t perft_divide(int depth) {
