@@ -3,6 +3,11 @@
 // a count is little more than one make and one take back.
 #pragma once
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "position/board.h"
 #include "position/keys.h"
 #include "position/movegen.h"
@@ -23,33 +28,36 @@ inline SideCounters counters_of() {
     else return {black_material, black_pieces, black_pawns, black_men};
 }
 
+// Promotion, castling and en passant: a plain move or capture has all three fields 0,
+// so one test sends it past them.
+inline bool is_special(const MoveFields& m) {
+    // One load of the four bytes from captured on, with captured's byte masked out.
+    static_assert(offsetof(MoveFields, promotion) == offsetof(MoveFields, captured) + 1 &&
+                  offsetof(MoveFields, castle) == offsetof(MoveFields, captured) + 2 &&
+                  offsetof(MoveFields, ep_capture) == offsetof(MoveFields, captured) + 3);
+    constexpr std::uint32_t all_but_captured = std::endian::native == std::endian::little ? 0xFFFFFF00u : 0x00FFFFFFu;
+    std::uint32_t fields;
+    std::memcpy(&fields, &m.captured, sizeof fields);
+    return (fields & all_but_captured) != 0;
+}
+
 template <int Side>
-inline void play(const Move& m) {
+inline void take_enemy_man(int kind, int to, std::uint64_t& k) {
+    auto [enemy_material, enemy_pieces, enemy_pawns, enemy_men] = counters_of<-Side>();
+    enemy_men ^= square_mask(to);
+    k ^= piece_key(-kind * Side, to);
+    const int value = material_value[kind];
+    enemy_material -= value;
+    if (value == material_value[PAWN]) --enemy_pawns;
+    else --enemy_pieces;
+}
+
+template <int Side>
+[[gnu::noinline]] void play_special(const Move& m, int p, std::uint64_t& k) {
     auto [own_material, own_pieces, own_pawns, own_men] = counters_of<Side>();
     auto [enemy_material, enemy_pieces, enemy_pawns, enemy_men] = counters_of<-Side>();
     constexpr int own_rook = ROOK * Side;
-
     const int from = m.from, to = m.to;
-    const int p = board[from];
-    ++ply;
-    HistoryEntry& record = game_history[game_ply++];
-    static_cast<MoveFields&>(record) = m;
-    record.ep_square = static_cast<std::uint8_t>(ep_square);
-    record.key_low = key_low(hash_key);
-    record.key_high = key_high(hash_key);
-    record.fifty = fifty;
-
-    std::uint64_t k = hash_key;
-    if (ep_square != 0) k ^= ep_keys[ep_square];
-    ++touched[from];
-    ++touched[to];
-    fifty = (p == PAWN * Side || m.captured != 0) ? 0 : fifty + 1;
-    k ^= piece_key(p, from);
-
-    ep_square = (p == PAWN * Side && to - from == 20 * Side) ? from + 10 * Side : 0;
-    if (ep_square != 0) k ^= ep_keys[ep_square];
-
-    own_men ^= square_mask(from) | square_mask(to);
     if (m.ep_capture != 0) {
         board[m.ep_capture] = EMPTY;
         enemy_men ^= square_mask(m.ep_capture);
@@ -57,12 +65,7 @@ inline void play(const Move& m) {
         enemy_material -= material_value[PAWN];
         --enemy_pawns;
     } else if (m.captured != 0) {
-        enemy_men ^= square_mask(to);
-        k ^= piece_key(-m.captured * Side, to);
-        const int value = material_value[m.captured];
-        enemy_material -= value;
-        if (value == material_value[PAWN]) --enemy_pawns;
-        else --enemy_pieces;
+        take_enemy_man<Side>(m.captured, to, k);
     }
 
     board[to] = p;
@@ -89,19 +92,63 @@ inline void play(const Move& m) {
 
     k ^= piece_key(board[to], to);
     if (board[to] == KING * Side) (Side == WHITE ? white_king : black_king) = to;
+}
+
+template <int Side>
+inline void play(const Move& m) {
+    std::uint64_t& own_men = Side == WHITE ? white_men : black_men;
+
+    const int from = m.from, to = m.to;
+    const int p = board[from];
+    ++ply;
+    HistoryEntry& record = game_history[game_ply++];
+    static_cast<MoveFields&>(record) = m;
+    record.ep_square = static_cast<std::uint8_t>(ep_square);
+    record.key_low = key_low(hash_key);
+    record.key_high = key_high(hash_key);
+    record.fifty = fifty;
+
+    std::uint64_t k = hash_key;
+    if (ep_square != 0) k ^= ep_keys[ep_square];
+    ++touched[from];
+    ++touched[to];
+    fifty = (p == PAWN * Side || m.captured != 0) ? 0 : fifty + 1;
+    k ^= piece_key(p, from);
+
+    ep_square = (p == PAWN * Side && to - from == 20 * Side) ? from + 10 * Side : 0;
+    if (ep_square != 0) k ^= ep_keys[ep_square];
+
+    own_men ^= square_mask(from) | square_mask(to);
+    if (!is_special(m)) {
+        if (m.captured != 0) take_enemy_man<Side>(m.captured, to, k);
+        board[to] = p;
+        board[from] = EMPTY;
+        k ^= piece_key(p, to);
+        if (p == KING * Side) (Side == WHITE ? white_king : black_king) = to;
+    } else {
+        play_special<Side>(m, p, k);
+    }
 
     side = -Side;
     hash_key = k ^ white_to_move_key ^ black_to_move_key;
 }
 
 template <int Side>
-inline void undo_men(const HistoryEntry& e) {
+inline void give_back_enemy_man(int kind, int to) {
+    auto [enemy_material, enemy_pieces, enemy_pawns, enemy_men] = counters_of<-Side>();
+    board[to] = -kind * Side;
+    enemy_men ^= square_mask(to);
+    enemy_material += material_value[kind];
+    if (kind == PAWN) ++enemy_pawns;
+    else ++enemy_pieces;
+}
+
+template <int Side>
+[[gnu::noinline]] void undo_special(const HistoryEntry& e) {
     auto [own_material, own_pieces, own_pawns, own_men] = counters_of<Side>();
     auto [enemy_material, enemy_pieces, enemy_pawns, enemy_men] = counters_of<-Side>();
     constexpr int own_rook = ROOK * Side;
 
-    board[e.from] = board[e.to];
-    own_men ^= square_mask(e.from) | square_mask(e.to);
     if (e.ep_capture != 0 && e.captured == PAWN) {
         board[e.to] = EMPTY;
         board[e.ep_capture] = -PAWN * Side;
@@ -109,16 +156,10 @@ inline void undo_men(const HistoryEntry& e) {
         enemy_material += material_value[PAWN];
         ++enemy_pawns;
     } else if (e.captured != 0) {
-        board[e.to] = -e.captured * Side;
-        enemy_men ^= square_mask(e.to);
-        enemy_material += material_value[e.captured];
-        if (e.captured == PAWN) ++enemy_pawns;
-        else ++enemy_pieces;
+        give_back_enemy_man<Side>(e.captured, e.to);
     } else {
         board[e.to] = EMPTY;
     }
-    --touched[e.from];
-    --touched[e.to];
 
     if (e.castle == 1) {
         board[e.to + 1] = own_rook;
@@ -139,6 +180,23 @@ inline void undo_men(const HistoryEntry& e) {
         own_material += material_value[PAWN] - material_value[e.promotion];
     } else if (board[e.from] == KING * Side) {
         (Side == WHITE ? white_king : black_king) = e.from;
+    }
+}
+
+template <int Side>
+inline void undo_men(const HistoryEntry& e) {
+    std::uint64_t& own_men = Side == WHITE ? white_men : black_men;
+    const int p = board[e.to];
+    board[e.from] = p;
+    own_men ^= square_mask(e.from) | square_mask(e.to);
+    --touched[e.from];
+    --touched[e.to];
+    if (!is_special(e)) {
+        if (e.captured != 0) give_back_enemy_man<Side>(e.captured, e.to);
+        else board[e.to] = EMPTY;
+        if (p == KING * Side) (Side == WHITE ? white_king : black_king) = e.from;
+    } else {
+        undo_special<Side>(e);
     }
 }
 
