@@ -117,12 +117,12 @@ std::uint64_t pinned_men() { return side == WHITE ? pinned_men_of<WHITE>() : pin
 // Only the line through the square the mover left can open onto its king, and only a
 // pinned man has an enemy slider behind it on that line; the pinned ones keep the
 // exact test, since moving along the pin is legal.
-int exposed_move_legal(int in_check, std::uint64_t pinned) {
+int exposed_move_legal(int in_check, std::uint64_t may_be_pinned) {
     const HistoryEntry& e = game_history[game_ply - 1];
     const int mover_king = side == WHITE ? black_king : white_king;
     if (in_check != 0 || e.ep_capture != 0 || e.to == mover_king)
         return side == WHITE ? !attacked_by<WHITE>(black_king) : !attacked_by<BLACK>(white_king);
-    if ((pinned & square_mask(e.from)) == 0) return 1;
+    if ((may_be_pinned & square_mask(e.from)) == 0) return 1;
     return side == WHITE ? !discovered_attack<BLACK>(mover_king, e.from)
                          : !discovered_attack<WHITE>(mover_king, e.from);
 }

@@ -16,16 +16,18 @@ int last_move_legal();
 std::uint64_t pinned_men();
 
 // last_move_legal for a caller that made the move from a pseudo-legal list of the
-// position before it: in_check and pinned are what that position had (pinned_men()).
-// A man that was not pinned, moved out of no check, exposes nothing; the rest of the
-// test is out of line.
-int exposed_move_legal(int in_check, std::uint64_t pinned);
-inline int made_move_legal(int in_check, std::uint64_t pinned) {
+// position before it: in_check is whether that position was in check, and
+// may_be_pinned a set of men holding all of its pinned ones (pinned_men(), or every man
+// where computing the pins would cost more than it saves). A man outside the set,
+// moved out of no check, exposes nothing; the rest of the test is out of line.
+inline constexpr std::uint64_t EVERY_MAN = ~std::uint64_t{0};
+int exposed_move_legal(int in_check, std::uint64_t may_be_pinned);
+inline int made_move_legal(int in_check, std::uint64_t may_be_pinned) {
     const HistoryEntry& e = game_history[game_ply - 1];
-    if (in_check == 0 && e.ep_capture == 0 && (pinned & square_mask(e.from)) == 0 &&
+    if (in_check == 0 && e.ep_capture == 0 && (may_be_pinned & square_mask(e.from)) == 0 &&
         e.to != (side == WHITE ? black_king : white_king))
         return 1;
-    return exposed_move_legal(in_check, pinned);
+    return exposed_move_legal(in_check, may_be_pinned);
 }
 
 // Whether the move just made checks the side to move: attacked() on that side's king,

@@ -87,11 +87,17 @@ int quiesce(int alpha, int beta) {
     // few pieces left a single capture can decide, so every capture is tried.
     const int margin = (white_pieces > 1 && black_pieces > 1) ? alpha - stand_pat - QUIESCE_MARGIN : 0;
     gen_captures(margin);
+    if (move_count == list_start[ply]) return alpha;
 
+    // Whether this side is in check comes from the move that led here; a child of the
+    // root asks the board, as the root may follow a side flip. Straight after a null
+    // move the last move is the other side's, and its line test rightly finds no check:
+    // that move was legal, so the side that made it is not in check now either.
+    const int in_check = ply >= 2 ? move_gives_check() : attacked(own_king(), -side);
     int order;
     for (int idx; (idx = pick_move(&order)) >= 0;) {
         make_move(idx);
-        if (!last_move_legal()) {
+        if (!made_move_legal(in_check, EVERY_MAN)) {
             take_back();
             continue;
         }
@@ -231,7 +237,7 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
     for (int idx; (idx = pick_move(&order)) >= 0;) {
         const Move m = moves[idx];
         make_move(idx);
-        if (!last_move_legal()) {
+        if (!made_move_legal(in_check, EVERY_MAN)) {
             take_back();
             continue;
         }
