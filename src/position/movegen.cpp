@@ -352,6 +352,7 @@ void gen_all_moves(int in_check) {
 void gen_moves() { gen_all_moves<true>(-1); }
 void gen_moves(int in_check) { gen_all_moves<true>(in_check != 0); }
 void gen_moves_unscored() { gen_all_moves<false>(-1); }
+void gen_moves_unscored(int in_check) { gen_all_moves<false>(in_check != 0); }
 
 void gen_captures() { gen_captures(-1); }
 

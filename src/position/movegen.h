@@ -33,6 +33,7 @@ void gen_moves();
 void gen_moves(int in_check);
 // The same list in the same order with every score 0, for counting moves.
 void gen_moves_unscored();
+void gen_moves_unscored(int in_check);
 
 // Captures and queen promotions only, with the quiescence search's own scores.
 void gen_captures();

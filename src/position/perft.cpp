@@ -13,16 +13,22 @@ namespace {
 // Every move is made and taken back, as in the search. Legality comes from the pins of
 // the position before the move, so a man that is not pinned needs no attack test; the
 // lists are the search's, without the ordering scores a count does not need.
+// in_check is -1 where the caller cannot tell.
 template <int Side>
-[[gnu::flatten]] std::uint64_t perft_as(int depth) {
-    gen_moves_unscored();
-    const int in_check = legality_hint[ply].in_check;
+[[gnu::flatten]] std::uint64_t perft_as(int depth, int in_check) {
+    if (in_check < 0) in_check = attacked(Side == WHITE ? white_king : black_king, -Side);
+    gen_moves_unscored(in_check);
     const std::uint64_t pinned = pinned_men();
     std::uint64_t total = 0;
     const int end = list_start[ply + 1];
     for (int i = list_start[ply]; i < end; ++i) {
         make_move_as<Side>(moves[i]);
-        if (made_move_legal(in_check, pinned)) total += depth == 1 ? 1 : perft_as<-Side>(depth - 1);
+        if (made_move_legal(in_check, pinned)) {
+            // Below a legal move the move alone tells whether it checks; the first
+            // position may follow a side flip, so its children ask the board.
+            if (depth == 1) ++total;
+            else total += perft_as<-Side>(depth - 1, ply >= 2 ? move_gives_check() : -1);
+        }
         take_back_as<Side>();
     }
     return total;
@@ -32,7 +38,7 @@ template <int Side>
 
 std::uint64_t perft(int depth) {
     if (depth == 0) return 1;
-    return side == WHITE ? perft_as<WHITE>(depth) : perft_as<BLACK>(depth);
+    return side == WHITE ? perft_as<WHITE>(depth, -1) : perft_as<BLACK>(depth, -1);
 }
 
 std::uint64_t perft_divide(int depth) {
