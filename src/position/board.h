@@ -40,6 +40,12 @@ inline constexpr std::array<int, 64> bit_square = [] {
     return squares;
 }();
 static_assert(square_bit[A1] == 0 && square_bit[H8] == 63 && bit_square[8] == 31);
+// The same masks as a table: make and take back read them in one load each.
+inline constexpr std::array<std::uint64_t, BOARD_CELLS> square_masks = [] {
+    std::array<std::uint64_t, BOARD_CELLS> masks{};
+    for (int g = 0; g < 64; ++g) masks[grid_to_square(g)] = std::uint64_t{1} << square_bit[grid_to_square(g)];
+    return masks;
+}();
 constexpr std::uint64_t square_mask(int sq) { return std::uint64_t{1} << square_bit[sq]; }
 
 // distance[a][b]: king steps between two squares; filled by init_game.

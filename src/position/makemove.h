@@ -44,7 +44,7 @@ inline bool is_special(const MoveFields& m) {
 template <int Side>
 inline void take_enemy_man(int kind, int to, std::uint64_t& k) {
     auto [enemy_material, enemy_pieces, enemy_pawns, enemy_men] = counters_of<-Side>();
-    enemy_men ^= square_mask(to);
+    enemy_men ^= square_masks[to];
     k ^= piece_key(-kind * Side, to);
     const int value = material_value[kind];
     enemy_material -= value;
@@ -60,7 +60,7 @@ template <int Side>
     const int from = m.from, to = m.to;
     if (m.ep_capture != 0) {
         board[m.ep_capture] = EMPTY;
-        enemy_men ^= square_mask(m.ep_capture);
+        enemy_men ^= square_masks[m.ep_capture];
         k ^= piece_key(-PAWN * Side, m.ep_capture);
         enemy_material -= material_value[PAWN];
         --enemy_pawns;
@@ -79,13 +79,13 @@ template <int Side>
     } else if (m.castle == 1) {
         board[to + 1] = EMPTY;
         board[to - 1] = own_rook;
-        own_men ^= square_mask(to + 1) | square_mask(to - 1);
+        own_men ^= square_masks[to + 1] | square_masks[to - 1];
         k ^= piece_key(own_rook, to + 1) ^ piece_key(own_rook, to - 1);
         (Side == WHITE ? white_castled : black_castled) = 1;
     } else if (m.castle == 2) {
         board[to - 2] = EMPTY;
         board[to + 1] = own_rook;
-        own_men ^= square_mask(to - 2) | square_mask(to + 1);
+        own_men ^= square_masks[to - 2] | square_masks[to + 1];
         k ^= piece_key(own_rook, to - 2) ^ piece_key(own_rook, to + 1);
         (Side == WHITE ? white_castled : black_castled) = 1;
     }
@@ -118,7 +118,7 @@ inline void play(const Move& m) {
     ep_square = (p == PAWN * Side && to - from == 20 * Side) ? from + 10 * Side : 0;
     if (ep_square != 0) k ^= ep_keys[ep_square];
 
-    own_men ^= square_mask(from) | square_mask(to);
+    own_men ^= square_masks[from] | square_masks[to];
     if (!is_special(m)) {
         if (m.captured != 0) take_enemy_man<Side>(m.captured, to, k);
         board[to] = p;
@@ -137,7 +137,7 @@ template <int Side>
 inline void give_back_enemy_man(int kind, int to) {
     auto [enemy_material, enemy_pieces, enemy_pawns, enemy_men] = counters_of<-Side>();
     board[to] = -kind * Side;
-    enemy_men ^= square_mask(to);
+    enemy_men ^= square_masks[to];
     enemy_material += material_value[kind];
     if (kind == PAWN) ++enemy_pawns;
     else ++enemy_pieces;
@@ -152,7 +152,7 @@ template <int Side>
     if (e.ep_capture != 0 && e.captured == PAWN) {
         board[e.to] = EMPTY;
         board[e.ep_capture] = -PAWN * Side;
-        enemy_men ^= square_mask(e.ep_capture);
+        enemy_men ^= square_masks[e.ep_capture];
         enemy_material += material_value[PAWN];
         ++enemy_pawns;
     } else if (e.captured != 0) {
@@ -164,12 +164,12 @@ template <int Side>
     if (e.castle == 1) {
         board[e.to + 1] = own_rook;
         board[e.to - 1] = EMPTY;
-        own_men ^= square_mask(e.to + 1) | square_mask(e.to - 1);
+        own_men ^= square_masks[e.to + 1] | square_masks[e.to - 1];
         (Side == WHITE ? white_castled : black_castled) = 0;
     } else if (e.castle == 2) {
         board[e.to - 2] = own_rook;
         board[e.to + 1] = EMPTY;
-        own_men ^= square_mask(e.to - 2) | square_mask(e.to + 1);
+        own_men ^= square_masks[e.to - 2] | square_masks[e.to + 1];
         (Side == WHITE ? white_castled : black_castled) = 0;
     }
 
@@ -188,7 +188,7 @@ inline void undo_men(const HistoryEntry& e) {
     std::uint64_t& own_men = Side == WHITE ? white_men : black_men;
     const int p = board[e.to];
     board[e.from] = p;
-    own_men ^= square_mask(e.from) | square_mask(e.to);
+    own_men ^= square_masks[e.from] | square_masks[e.to];
     --touched[e.from];
     --touched[e.to];
     if (!is_special(e)) {
