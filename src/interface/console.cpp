@@ -196,7 +196,7 @@ void print_help() {
 
 void flip_side() {
     side = -side;
-    hash_key ^= white_to_move_key ^ black_to_move_key;
+    hash_key ^= side_change_key;
     // The en passant square was the other side's to use: left standing, the side that
     // made the double step would be offered a capture of its own pawn.
     if (ep_square != 0) {

@@ -5,6 +5,7 @@
 std::uint64_t hash_key;
 std::array<std::array<std::uint64_t, KEY_SQUARES>, KEY_ROWS> piece_keys;
 std::uint64_t white_to_move_key, black_to_move_key;
+std::uint64_t side_change_key;
 std::array<std::uint64_t, KEY_SQUARES> ep_keys;
 
 namespace {
@@ -62,6 +63,7 @@ void generate_keys() {
         for (int sq = 0; sq < DRAWN_SQUARES; ++sq) row[sq] = draw_key();
     white_to_move_key = draw_key();
     black_to_move_key = draw_key();
+    side_change_key = white_to_move_key ^ black_to_move_key;
     for (int sq = 0; sq < DRAWN_SQUARES; ++sq) ep_keys[sq] = draw_key();
     hash_key = 0;
 }

@@ -1,5 +1,5 @@
 // Position keys: 64-bit Zobrist-style numbers drawn from a lagged additive generator.
-// hash_key is written by generate_keys, compute_key, make_move, take_back, the null
+// The tables are written only by generate_keys; hash_key is written by generate_keys, compute_key, make_move, take_back, the null
 // move of the search and the side flips of the console and the xboard loop.
 #pragma once
 
@@ -14,6 +14,7 @@ inline constexpr int KEY_ROWS = 14;   // piece codes -7..6
 extern std::uint64_t hash_key;        // low 32 bits are the key's low word
 extern std::array<std::array<std::uint64_t, KEY_SQUARES>, KEY_ROWS> piece_keys;  // row = code + 7
 extern std::uint64_t white_to_move_key, black_to_move_key;
+extern std::uint64_t side_change_key;  // the two above together: what every move and side flip applies
 extern std::array<std::uint64_t, KEY_SQUARES> ep_keys;
 
 inline std::uint64_t piece_key(int code, int sq) { return piece_keys[code + 7][sq]; }

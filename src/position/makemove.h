@@ -130,7 +130,7 @@ inline void play(const Move& m) {
     }
 
     side = -Side;
-    hash_key = k ^ white_to_move_key ^ black_to_move_key;
+    hash_key = k ^ side_change_key;
 }
 
 template <int Side>
