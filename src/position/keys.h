@@ -1,6 +1,7 @@
 // Position keys: 64-bit Zobrist-style numbers drawn from a lagged additive generator.
-// The tables are written only by generate_keys; hash_key is written by generate_keys, compute_key, make_move, take_back, the null
-// move of the search and the side flips of the console and the xboard loop.
+// The tables are written only by generate_keys; hash_key by generate_keys, compute_key,
+// make_move, take_back, the null move of the search and the side flips of the console
+// and the xboard loop.
 #pragma once
 
 #include <array>
