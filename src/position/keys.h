@@ -9,7 +9,8 @@
 
 #include "position/types.h"
 
-inline constexpr int KEY_SQUARES = 100;
+// Squares 0..98 get keys; rows of 128 make the row offset a shift.
+inline constexpr int KEY_SQUARES = 128;
 inline constexpr int KEY_ROWS = 14;   // piece codes -7..6
 
 extern std::uint64_t hash_key;        // low 32 bits are the key's low word
