@@ -231,8 +231,15 @@ constexpr int relative_rank(int rank) { return C == WHITE ? rank : 9 - rank; }
 struct TrapRule {
     int bishop, pawn1, pawn2, penalty;  // pawn2 0: one pawn is enough
 };
-template <int C, std::size_t N>
-int trapped_bishop(int sq, const TrapRule (&rules)[N]) {
+// Most bishops stand on none of the rules' squares: one mask test sends them on.
+template <int C, const auto& rules>
+int trapped_bishop(int sq) {
+    constexpr std::uint64_t rule_squares = [] {
+        std::uint64_t m = 0;
+        for (const TrapRule& r : rules) m |= square_mask(r.bishop);
+        return m;
+    }();
+    if ((rule_squares & square_mask(sq)) == 0) return 0;
     const int enemy_pawn = -C * PAWN;
     for (const TrapRule& r : rules)
         if (r.bishop == sq && board[r.pawn1] == enemy_pawn && (r.pawn2 == 0 || board[r.pawn2] == enemy_pawn))
