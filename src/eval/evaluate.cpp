@@ -161,8 +161,8 @@ void middlegame_terms(int& w, int& b) {
     } else {
         white_development = black_development = 0;
     }
-    w += king_shelter(WHITE);
-    b += king_shelter(BLACK);
+    w += king_shelter(WHITE, *pawn_entry);
+    b += king_shelter(BLACK, *pawn_entry);
     w += piece_terms<WHITE, Phase::middlegame>();
     b += piece_terms<BLACK, Phase::middlegame>();
 

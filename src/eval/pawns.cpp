@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "eval/development.h"
 #include "eval/eval_state.h"
 #include "position/board.h"
 
@@ -118,6 +119,7 @@ const PawnCacheEntry& pawn_cache_probe(std::uint64_t white_bits, std::uint64_t b
     e.black_bits = black_bits;
     fill_side<WHITE>(e, white_bits);
     fill_side<BLACK>(e, black_bits);
+    fill_shelter_parts(e);
     for (int f = 0; f < PAWN_FILES; ++f) {
         e.white_rank[f] = static_cast<std::int8_t>(white_pawn_rank[f]);
         e.black_rank[f] = static_cast<std::int8_t>(black_pawn_rank[f]);
