@@ -12,6 +12,13 @@ namespace {
 
 constexpr int sq(int file, int rank) { return square_of(file, rank); }
 
+// How many of the squares have seen a move: the centre pawns' and the minor pieces'
+// homes count as development.
+template <int... Squares>
+int touched_count() {
+    return ((touched[Squares] > 0) + ...);
+}
+
 int white_development_term() {
     int t = 0;
     if (board[sq(4, 2)] == PAWN && board[sq(4, 3)] != EMPTY) t -= 20;
@@ -21,8 +28,7 @@ int white_development_term() {
         t += 20;
         count = 1;
     }
-    for (const int s : {sq(5, 2), sq(4, 2), int{B1}, int{C1}, int{F1}, int{G1}})
-        if (touched[s] > 0) ++count;
+    count += touched_count<sq(5, 2), sq(4, 2), B1, C1, F1, G1>();
     if (board[sq(4, 4)] == PAWN || board[sq(5, 4)] == PAWN) t += 10;
     if (white_pawns < black_pawns && white_pieces == black_pieces) t -= 40;
     white_development = count;
@@ -38,8 +44,7 @@ int black_development_term() {
         t += 20;
         count = 1;
     }
-    for (const int s : {sq(5, 7), sq(4, 7), int{B8}, int{C8}, int{F8}, int{G8}})
-        if (touched[s] > 0) ++count;
+    count += touched_count<sq(5, 7), sq(4, 7), B8, C8, F8, G8>();
     if (board[sq(4, 5)] == -PAWN || board[sq(5, 5)] == -PAWN) t += 10;
     if (black_pawns < white_pawns && black_pieces == white_pieces) t -= 40;
     black_development = count;
