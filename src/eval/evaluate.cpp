@@ -52,9 +52,10 @@ void scan_side() {
     int n = 0;
     // The men in ascending square order, as a scan of the board meets them.
     for (std::uint64_t men = C == WHITE ? white_men : black_men; men != 0; men &= men - 1) {
-        const int s = bit_square[std::countr_zero(men)];
+        const int bit = std::countr_zero(men);
+        const int s = bit_square[bit];
         list[n++] = s;
-        kinds[board[s] * C] |= men & -men;
+        kinds[board[s] * C] |= std::uint64_t{1} << bit;
     }
     if (n < PIECE_LIST_SIZE) list[n] = 0;
     count = n;
