@@ -1,6 +1,8 @@
 #include "eval/pawns.h"
 
 #include <bit>
+#include <cstddef>
+#include <utility>
 
 #include "eval/development.h"
 #include "eval/eval_state.h"
@@ -101,16 +103,20 @@ void fill_side(PawnCacheEntry& e, std::uint64_t pawns) {
     }
 }
 
+// The formation's pawn files into the pawn_rank arrays, a file at a time without a
+// loop: a hit does little else.
+template <std::size_t... F>
+void copy_ranks(const PawnCacheEntry& e, std::index_sequence<F...>) {
+    ((white_pawn_rank[F] = e.white_rank[F], black_pawn_rank[F] = e.black_rank[F]), ...);
+}
+
 }  // namespace
 
 const PawnCacheEntry& pawn_cache_probe(std::uint64_t white_bits, std::uint64_t black_bits) {
     const std::uint64_t mixed = (white_bits ^ (black_bits * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
     PawnCacheEntry& e = pawn_cache[mixed >> (64 - std::countr_zero(static_cast<unsigned>(PAWN_CACHE_ENTRIES)))];
     if (e.filled && e.white_bits == white_bits && e.black_bits == black_bits) {
-        for (int f = 0; f < PAWN_FILES; ++f) {
-            white_pawn_rank[f] = e.white_rank[f];
-            black_pawn_rank[f] = e.black_rank[f];
-        }
+        copy_ranks(e, std::make_index_sequence<PAWN_FILES>{});
         return e;
     }
     fill_pawn_ranks<WHITE>(white_bits);
