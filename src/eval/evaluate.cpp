@@ -265,36 +265,9 @@ bool totals_are(int a, int b) {
     return (white_material == a && black_material == b) || (white_material == b && black_material == a);
 }
 
-}  // namespace
-
-int evaluate(int alpha, int beta) {
-    white_passer_distance = black_passer_distance = 8;
-    white_unstoppable = black_unstoppable = 0;
-    int bal = side == WHITE ? white_material - black_material : black_material - white_material;
-    white_piece_material = white_material - 100 * white_pawns;
-    black_piece_material = black_material - 100 * black_pawns;
-
-    const bool endgame =
-        white_piece_material <= ENDGAME_PIECE_MATERIAL && black_piece_material <= ENDGAME_PIECE_MATERIAL;
-    if (!endgame) {
-        const bool full = white_piece_material >= FULL_PIECE_MATERIAL && black_piece_material >= FULL_PIECE_MATERIAL;
-        if (outside(bal, alpha, beta, full ? NARROW_MARGIN : WIDE_MARGIN)) {
-            ++short_evals;
-            return bal;
-        }
-    } else {
-        if (!mating_potential(white_pawns, white_piece_material) && !mating_potential(black_pawns, black_piece_material))
-            return 0;
-        if (outside(bal, alpha, beta, WIDE_MARGIN)) {
-            ++short_evals;
-            return bal;
-        }
-    }
-
-    if (const EvalCacheEntry& e = eval_cache_slot(hash_key);
-        e.key_lo == key_low(hash_key) && e.key_hi == key_high(hash_key) && e.side == side && e.score != EVAL_CACHE_EMPTY)
-        return e.score;
-
+// Everything past the lazy exit and the cache, kept out of line so that the many calls
+// that end early do not pay for the registers the full evaluation needs.
+[[gnu::noinline]] int full_evaluation(int bal, bool endgame) {
     bool pawnless = false, pawn_ending = false;
     if (endgame) {
         const int abs_bal = bal < 0 ? -bal : bal;
@@ -322,4 +295,36 @@ int evaluate(int alpha, int beta) {
     const int score = bal + (side == WHITE ? w - b : b - w);
     eval_cache_store(score, side);
     return score;
+}
+
+}  // namespace
+
+int evaluate(int alpha, int beta) {
+    white_passer_distance = black_passer_distance = 8;
+    white_unstoppable = black_unstoppable = 0;
+    const int bal = side == WHITE ? white_material - black_material : black_material - white_material;
+    white_piece_material = white_material - 100 * white_pawns;
+    black_piece_material = black_material - 100 * black_pawns;
+
+    const bool endgame =
+        white_piece_material <= ENDGAME_PIECE_MATERIAL && black_piece_material <= ENDGAME_PIECE_MATERIAL;
+    if (!endgame) {
+        const bool full = white_piece_material >= FULL_PIECE_MATERIAL && black_piece_material >= FULL_PIECE_MATERIAL;
+        if (outside(bal, alpha, beta, full ? NARROW_MARGIN : WIDE_MARGIN)) {
+            ++short_evals;
+            return bal;
+        }
+    } else {
+        if (!mating_potential(white_pawns, white_piece_material) && !mating_potential(black_pawns, black_piece_material))
+            return 0;
+        if (outside(bal, alpha, beta, WIDE_MARGIN)) {
+            ++short_evals;
+            return bal;
+        }
+    }
+
+    if (const EvalCacheEntry& e = eval_cache_slot(hash_key);
+        e.key_lo == key_low(hash_key) && e.key_hi == key_high(hash_key) && e.side == side && e.score != EVAL_CACHE_EMPTY)
+        return e.score;
+    return full_evaluation(bal, endgame);
 }
