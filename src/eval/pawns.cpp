@@ -141,15 +141,8 @@ void copy_ranks(const PawnCacheEntry& e, std::index_sequence<F...>) {
     ((white_pawn_rank[F] = e.white_rank[F], black_pawn_rank[F] = e.black_rank[F]), ...);
 }
 
-}  // namespace
-
-const PawnCacheEntry& pawn_cache_probe(std::uint64_t white_bits, std::uint64_t black_bits) {
-    const std::uint64_t mixed = (white_bits ^ (black_bits * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
-    PawnCacheEntry& e = pawn_cache[mixed >> (64 - std::countr_zero(static_cast<unsigned>(PAWN_CACHE_ENTRIES)))];
-    if (e.filled && e.white_bits == white_bits && e.black_bits == black_bits) {
-        copy_ranks(e, std::make_index_sequence<PAWN_FILES>{});
-        return e;
-    }
+// A miss, out of line: the hits, nearly all probes, then need no registers saved.
+[[gnu::noinline]] void fill_entry(PawnCacheEntry& e, std::uint64_t white_bits, std::uint64_t black_bits) {
     fill_pawn_ranks<WHITE>(white_bits);
     fill_pawn_ranks<BLACK>(black_bits);
     e.white_bits = white_bits;
@@ -162,6 +155,18 @@ const PawnCacheEntry& pawn_cache_probe(std::uint64_t white_bits, std::uint64_t b
         e.black_rank[f] = static_cast<std::int8_t>(black_pawn_rank[f]);
     }
     e.filled = true;
+}
+
+}  // namespace
+
+const PawnCacheEntry& pawn_cache_probe(std::uint64_t white_bits, std::uint64_t black_bits) {
+    const std::uint64_t mixed = (white_bits ^ (black_bits * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
+    PawnCacheEntry& e = pawn_cache[mixed >> (64 - std::countr_zero(static_cast<unsigned>(PAWN_CACHE_ENTRIES)))];
+    if (e.filled && e.white_bits == white_bits && e.black_bits == black_bits) {
+        copy_ranks(e, std::make_index_sequence<PAWN_FILES>{});
+        return e;
+    }
+    fill_entry(e, white_bits, black_bits);
     return e;
 }
 
