@@ -151,8 +151,8 @@ void copy_ranks(const PawnCacheEntry& e, std::index_sequence<F...>) {
     fill_side<BLACK>(e, black_bits);
     fill_shelter_parts(e);
     for (int f = 0; f < PAWN_FILES; ++f) {
-        e.white_rank[f] = static_cast<std::int8_t>(white_pawn_rank[f]);
-        e.black_rank[f] = static_cast<std::int8_t>(black_pawn_rank[f]);
+        e.white_rank[f] = static_cast<std::uint8_t>(white_pawn_rank[f]);
+        e.black_rank[f] = static_cast<std::uint8_t>(black_pawn_rank[f]);
     }
     e.filled = true;
 }

@@ -67,7 +67,7 @@ struct PawnCacheEntry {
     std::uint64_t candidates[2];           // pawns with no enemy pawn ahead on their file
     int settled_mg[2];   // middlegame terms of the pawns that are not candidates on rank 4 or beyond
     int settled_eg[2];   // endgame terms of the pawns that are not candidates
-    std::int8_t white_rank[PAWN_FILES], black_rank[PAWN_FILES];  // the pawn_rank arrays
+    std::uint8_t white_rank[PAWN_FILES], black_rank[PAWN_FILES];  // the pawn_rank arrays (ranks 1..8)
     ShelterParts shelter[2];
     bool filled;
 };
