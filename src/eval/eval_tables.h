@@ -202,7 +202,10 @@ inline constexpr std::array<int, 64> rays_total = [] {
 template <int D>
 inline int beyond_man(int b, std::uint64_t moved) {
     const std::uint64_t men = moved_rays[D][b] & moved;
-    const int nearest = upward(D) ? std::countr_zero(men | (std::uint64_t{1} << 63)) : 63 - std::countl_zero(men | 1);
+    // The highest bit is 63 - countl_zero, written as 63 ^ countl_zero (the same for
+    // 0..63), which the compiler folds into the bit scan's own result.
+    const unsigned nearest = static_cast<unsigned>(upward(D) ? std::countr_zero(men | (std::uint64_t{1} << 63))
+                                                             : 63 ^ std::countl_zero(men | 1));
     return from_man[D][nearest];
 }
 }  // namespace ray_tables
