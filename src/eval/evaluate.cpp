@@ -49,16 +49,16 @@ void scan_side() {
     int& count = C == WHITE ? white_list_count : black_list_count;
     KindBits& kinds = C == WHITE ? white_kinds : black_kinds;
     kinds = {};
-    int n = 0;
+    unsigned n = 0;
     // The men in ascending square order, as a scan of the board meets them.
     for (std::uint64_t men = C == WHITE ? white_men : black_men; men != 0; men &= men - 1) {
-        const int bit = std::countr_zero(men);
+        const auto bit = static_cast<unsigned>(std::countr_zero(men));
         const int s = bit_square[bit];
         list[n++] = s;
-        kinds[board[s] * C] |= std::uint64_t{1} << bit;
+        kinds[static_cast<unsigned>(board[s] * C)] |= std::uint64_t{1} << bit;
     }
     if (n < PIECE_LIST_SIZE) list[n] = 0;
-    count = n;
+    count = static_cast<int>(n);
 }
 
 void scan_board() {
