@@ -1,12 +1,23 @@
 #include "eval/development.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "eval/eval_state.h"
 #include "eval/eval_tables.h"
+#include "eval/pawns.h"
 #include "position/board.h"
 
 namespace {
 
 constexpr int sq(int file, int rank) { return square_of(file, rank); }
+
+// How many of the squares have seen a move: the centre pawns' and the minor pieces'
+// homes count as development.
+template <int... Squares>
+int touched_count() {
+    return ((touched[Squares] > 0) + ...);
+}
 
 int white_development_term() {
     int t = 0;
@@ -17,8 +28,7 @@ int white_development_term() {
         t += 20;
         count = 1;
     }
-    for (const int s : {sq(5, 2), sq(4, 2), int{B1}, int{C1}, int{F1}, int{G1}})
-        if (touched[s] > 0) ++count;
+    count += touched_count<sq(5, 2), sq(4, 2), B1, C1, F1, G1>();
     if (board[sq(4, 4)] == PAWN || board[sq(5, 4)] == PAWN) t += 10;
     if (white_pawns < black_pawns && white_pieces == black_pieces) t -= 40;
     white_development = count;
@@ -34,16 +44,14 @@ int black_development_term() {
         t += 20;
         count = 1;
     }
-    for (const int s : {sq(5, 7), sq(4, 7), int{B8}, int{C8}, int{F8}, int{G8}})
-        if (touched[s] > 0) ++count;
+    count += touched_count<sq(5, 7), sq(4, 7), B8, C8, F8, G8>();
     if (board[sq(4, 5)] == -PAWN || board[sq(5, 5)] == -PAWN) t += 10;
     if (black_pawns < white_pawns && black_pieces == white_pieces) t -= 40;
     black_development = count;
     return t + development_penalty[count];
 }
 
-// Open and half-open files on and beside the king's file. own/enemy say whether a
-// file holds a pawn of the king's side or of the opponent.
+// Whether a file holds a pawn of the king's side (own) or of the opponent (enemy).
 template <int C>
 bool own_pawn_on(int file) {
     return C == WHITE ? white_pawn_rank[file] != NO_WHITE_PAWN : black_pawn_rank[file] != NO_BLACK_PAWN;
@@ -51,15 +59,6 @@ bool own_pawn_on(int file) {
 template <int C>
 bool enemy_pawn_on(int file) {
     return C == WHITE ? black_pawn_rank[file] != NO_BLACK_PAWN : white_pawn_rank[file] != NO_WHITE_PAWN;
-}
-
-template <int C>
-int open_files(int f) {
-    int s = 0;
-    if (!enemy_pawn_on<C>(f)) s += own_pawn_on<C>(f) ? -12 : -24;
-    for (const int n : {f - 1, f + 1})
-        if (n >= 1 && n <= 8 && !enemy_pawn_on<C>(n)) s += own_pawn_on<C>(n) ? -8 : -16;
-    return s;
 }
 
 // Weights of one wing's shield, storm and near-pawn rules, named for the white king:
@@ -74,9 +73,10 @@ constexpr ShieldWeights white_kingside_shield = {8, 4, 0, 12, 12, 4, -12, 8, 8, 
 constexpr ShieldWeights black_queenside_shield = {8, 4, -4, 16, 16, 8, -8, 16, 8, -8};
 constexpr ShieldWeights black_kingside_shield = {8, 4, -4, 16, 16, 8, -8, 8, 8, -8};
 
-// Pawn shield of a wing whose edge file is edge and third file third (files 1..8).
+// Pawn shield of a wing whose edge file is edge and third file third (files 1..8),
+// with or without an own bishop on the knight file's home square.
 template <int C>
-int pawn_shield(const ShieldWeights& w, int edge, int knight, int third) {
+int pawn_shield(const ShieldWeights& w, int edge, int knight, int third, bool bishop_home) {
     const int pawn = C * PAWN;
     const int home = C == WHITE ? 2 : 7, ahead = C == WHITE ? 3 : 6;
     int s = 0;
@@ -86,7 +86,7 @@ int pawn_shield(const ShieldWeights& w, int edge, int knight, int third) {
 
     if (board[sq(knight, home)] == pawn) s += w.knight_home;
     else if (board[sq(knight, ahead)] == pawn)
-        s += board[sq(knight, home)] == C * BISHOP ? w.knight_fianchetto : w.knight_advanced;
+        s += bishop_home ? w.knight_fianchetto : w.knight_advanced;
     else s += w.knight_missing;
 
     if (board[sq(edge, home)] == pawn) s += w.edge_home;
@@ -150,24 +150,48 @@ int near_pawns_black_kingside() {
     return s;
 }
 
+// The wings' files: edge, knight and third, for the queenside (0) and the kingside (1).
+constexpr int wing_files[2][3] = {{1, 2, 3}, {8, 7, 6}};
+
 template <int C>
-int shelter(int king, int enemy_king, int enemy_material) {
+void fill_parts(ShelterParts& p) {
+    // Open and half-open files on and beside the king's file: each file's part as the
+    // king's own file and as a neighbour; files 0 and 9 have none.
+    int own_file[PAWN_FILES] = {}, beside[PAWN_FILES] = {};
+    for (int f = 1; f <= 8; ++f)
+        if (!enemy_pawn_on<C>(f)) {
+            own_file[f] = own_pawn_on<C>(f) ? -12 : -24;
+            beside[f] = own_pawn_on<C>(f) ? -8 : -16;
+        }
+    p.open[0] = p.open[PAWN_FILES - 1] = 0;
+    for (int f = 1; f <= 8; ++f) p.open[f] = static_cast<std::int8_t>(own_file[f] + beside[f - 1] + beside[f + 1]);
+    for (int wing = 0; wing < 2; ++wing) {
+        const int edge = wing_files[wing][0], knight = wing_files[wing][1], third = wing_files[wing][2];
+        const ShieldWeights& w = C == WHITE ? (wing == 0 ? white_queenside_shield : white_kingside_shield)
+                                            : (wing == 0 ? black_queenside_shield : black_kingside_shield);
+        for (const bool bishop_home : {false, true})
+            p.shield[wing][bishop_home] = static_cast<std::int8_t>(pawn_shield<C>(w, edge, knight, third, bishop_home));
+        int near = 0;
+        if (C == WHITE) near = wing == 0 ? near_pawns_white_queenside() : near_pawns_white_kingside();
+        else near = wing == 0 ? near_pawns_black_queenside() : near_pawns_black_kingside();
+        p.near[wing] = static_cast<std::int8_t>(near);
+        p.storm[wing] = static_cast<std::int8_t>(pawn_storm<C>(edge, knight, third));
+    }
+}
+
+template <int C>
+int shelter(int king, int enemy_king, int enemy_material, const ShelterParts& p) {
     const int f = file_of[king], g = file_of[enemy_king];
     const int centre_last = C == WHITE ? 6 : 5;  // the black king leaves the centre rule one file earlier
-    int s = open_files<C>(f);
+    int s = p.open[f];
     if (f >= 4 && f <= centre_last) return s * enemy_material / PIECE_MATERIAL_FULL;
 
-    const bool queenside = f <= 3;
-    const int edge = queenside ? 1 : 8, knight = queenside ? 2 : 7, third = queenside ? 3 : 6;
-    const ShieldWeights& w = C == WHITE ? (queenside ? white_queenside_shield : white_kingside_shield)
-                                        : (queenside ? black_queenside_shield : black_kingside_shield);
-    s += pawn_shield<C>(w, edge, knight, third);
+    const int wing = f <= 3 ? 0 : 1;
+    const int knight_home = sq(wing_files[wing][1], C == WHITE ? 2 : 7);
+    s += p.shield[wing][board[knight_home] == C * BISHOP];
     const int apart = f > g ? f - g : g - f;
-    if (apart <= 1) {
-        if (C == WHITE) s += queenside ? near_pawns_white_queenside() : near_pawns_white_kingside();
-        else s += queenside ? near_pawns_black_queenside() : near_pawns_black_kingside();
-    }
-    if (white_castled && black_castled && apart > 2) s += pawn_storm<C>(edge, knight, third);
+    if (apart <= 1) s += p.near[wing];
+    if (white_castled && black_castled && apart > 2) s += p.storm[wing];
     return s * enemy_material / PIECE_MATERIAL_FULL;
 }
 
@@ -178,7 +202,23 @@ void development_terms(int& white_term, int& black_term) {
     black_term = black_development_term();
 }
 
+void fill_shelter_parts(PawnCacheEntry& formation) {
+    fill_parts<WHITE>(formation.shelter[side_slot(WHITE)]);
+    fill_parts<BLACK>(formation.shelter[side_slot(BLACK)]);
+}
+
+int king_shelter(int colour, const PawnCacheEntry& formation) {
+    return colour == WHITE
+               ? shelter<WHITE>(white_king, black_king, black_piece_material, formation.shelter[side_slot(WHITE)])
+               : shelter<BLACK>(black_king, white_king, white_piece_material, formation.shelter[side_slot(BLACK)]);
+}
+
 int king_shelter(int colour) {
-    return colour == WHITE ? shelter<WHITE>(white_king, black_king, black_piece_material)
-                           : shelter<BLACK>(black_king, white_king, white_piece_material);
+    std::uint64_t white_bits = 0, black_bits = 0;
+    for (std::uint64_t men = white_men | black_men; men != 0; men &= men - 1) {
+        const int s = bit_square[std::countr_zero(men)];
+        if (board[s] == PAWN) white_bits |= men & -men;
+        if (board[s] == -PAWN) black_bits |= men & -men;
+    }
+    return king_shelter(colour, pawn_cache_probe(white_bits, black_bits));
 }

@@ -125,8 +125,9 @@ inline constexpr SquareTable knight_target_weight = square_rule([](int sq) {
 
 // Mobility of a slider: every empty cell it passes adds its centre weight and one to
 // the count; the first occupied cell (a piece or the border) ends the ray uncounted.
-// The rays are bit sets with their cell count and weight tabled; the nearest man on a
-// ray takes off his own ray beyond him and himself, so there is no branch per cell.
+// The rays are bit sets with their cell count and weight tabled, so there is no branch
+// per cell: a ray's total less what lies from its nearest man on is what the slider
+// passes.
 enum class Rays { diagonal, straight, both };
 
 namespace ray_tables {
@@ -141,10 +142,7 @@ inline constexpr RayTable rays = [] {
         for (int b = 0; b < 64; ++b) t[d][b] = ray_bits[bit_square[b]][slot_of(ray_step[d])];
     return t;
 }();
-// A ray without a man takes h8 (upward) or a1 (downward) as its nearest one: those
-// have no ray that way, so they take nothing off unless they are on it and occupied.
-static_assert(rays[0][63] == 0 && rays[1][63] == 0 && rays[2][63] == 0 && rays[3][63] == 0);
-static_assert(rays[4][0] == 0 && rays[5][0] == 0 && rays[6][0] == 0 && rays[7][0] == 0);
+constexpr bool upward(int d) { return d < 4; }
 
 // A cell as count and weight together: 1 + 256 * centre weight.
 inline constexpr std::array<int, 64> cell_sum = [] {
@@ -152,6 +150,7 @@ inline constexpr std::array<int, 64> cell_sum = [] {
     for (int b = 0; b < 64; ++b) t[b] = 1 + 256 * centre_weight[bit_square[b]];
     return t;
 }();
+// Count + 256 * weight of the cells of the ray from bit b (not included).
 inline constexpr std::array<std::array<int, 64>, 8> ray_sum = [] {
     std::array<std::array<int, 64>, 8> t{};
     for (int d = 0; d < 8; ++d)
@@ -160,14 +159,54 @@ inline constexpr std::array<std::array<int, 64>, 8> ray_sum = [] {
                 if ((rays[d][b] >> c) & 1) t[d][b] += cell_sum[c];
     return t;
 }();
+// No upward ray holds a1 and no downward one h8, so a ray's bits moved one step
+// against its direction lose nothing and free the far end bit (63 upward, 0 downward)
+// as the mark of a ray without a man: the bit scan then needs no test for an empty ray.
+inline constexpr RayTable moved_rays = [] {
+    RayTable t{};
+    for (int d = 0; d < 8; ++d)
+        for (int b = 0; b < 64; ++b) t[d][b] = upward(d) ? rays[d][b] >> 1 : rays[d][b] << 1;
+    return t;
+}();
+static_assert([] {
+    for (int d = 0; d < 8; ++d)
+        for (int b = 0; b < 64; ++b)
+            if (upward(d) ? (rays[d][b] & 1) != 0 : (rays[d][b] >> 63) != 0) return false;
+    return true;
+}());
+// From_man[d][m]: count + 256 * weight of the cells from the man at moved bit m on
+// along direction d, the man's own cell included; 0 for the empty-ray mark.
+inline constexpr std::array<std::array<int, 64>, 8> from_man = [] {
+    std::array<std::array<int, 64>, 8> t{};
+    for (int d = 0; d < 8; ++d)
+        for (int m = 0; m < 64; ++m) {
+            const int b = upward(d) ? m + 1 : m - 1;
+            if (b >= 0 && b < 64) t[d][m] = ray_sum[d][b] + cell_sum[b];
+        }
+    return t;
+}();
+// The four or eight rays' sums from each bit.
+template <Rays R>
+inline constexpr std::array<int, 64> rays_total = [] {
+    std::array<int, 64> t{};
+    for (int b = 0; b < 64; ++b)
+        for (int d = 0; d < 8; ++d) {
+            const bool diagonal = d == 0 || d == 1 || d == 4 || d == 5;
+            if (R == Rays::both || (R == Rays::diagonal) == diagonal) t[b] += ray_sum[d][b];
+        }
+    return t;
+}();
 
-// Count + 256 * weight of the empty cells from bit b along direction D.
+// Count + 256 * weight of the cells from the nearest man on the ray from bit b along
+// direction D; `moved` is the occupancy moved as that direction's rays are.
 template <int D>
-inline int ray_to_man(int b, std::uint64_t occupied) {
-    const std::uint64_t men = rays[D][b] & occupied;
-    const int nearest = D < 4 ? std::countr_zero(men | (std::uint64_t{1} << 63)) : 63 - std::countl_zero(men | 1);
-    const int blocked = static_cast<int>((men >> nearest) & 1);
-    return ray_sum[D][b] - ray_sum[D][nearest] - (-blocked & cell_sum[nearest]);
+inline int beyond_man(int b, std::uint64_t moved) {
+    const std::uint64_t men = moved_rays[D][b] & moved;
+    // The highest bit is 63 - countl_zero, written as 63 ^ countl_zero (the same for
+    // 0..63), which the compiler folds into the bit scan's own result.
+    const unsigned nearest = static_cast<unsigned>(upward(D) ? std::countr_zero(men | (std::uint64_t{1} << 63))
+                                                             : 63 ^ std::countl_zero(men | 1));
+    return from_man[D][nearest];
 }
 }  // namespace ray_tables
 
@@ -176,13 +215,12 @@ inline void slide_scan(int sq, int& weight, int& count) {
     using namespace ray_tables;
     const int b = square_bit[sq];
     const std::uint64_t occupied = white_men | black_men;
-    int sum = 0;
+    const std::uint64_t up = occupied >> 1, down = occupied << 1;
+    int sum = rays_total<R>[b];
     if constexpr (R != Rays::straight)
-        sum += ray_to_man<0>(b, occupied) + ray_to_man<1>(b, occupied) + ray_to_man<4>(b, occupied) +
-               ray_to_man<5>(b, occupied);
+        sum -= beyond_man<0>(b, up) + beyond_man<1>(b, up) + beyond_man<4>(b, down) + beyond_man<5>(b, down);
     if constexpr (R != Rays::diagonal)
-        sum += ray_to_man<2>(b, occupied) + ray_to_man<3>(b, occupied) + ray_to_man<6>(b, occupied) +
-               ray_to_man<7>(b, occupied);
+        sum -= beyond_man<2>(b, up) + beyond_man<3>(b, up) + beyond_man<6>(b, down) + beyond_man<7>(b, down);
     weight += sum >> 8;
     count += sum & 255;
 }
@@ -196,8 +234,15 @@ constexpr int relative_rank(int rank) { return C == WHITE ? rank : 9 - rank; }
 struct TrapRule {
     int bishop, pawn1, pawn2, penalty;  // pawn2 0: one pawn is enough
 };
-template <int C, std::size_t N>
-int trapped_bishop(int sq, const TrapRule (&rules)[N]) {
+// Most bishops stand on none of the rules' squares: one mask test sends them on.
+template <int C, const auto& rules>
+int trapped_bishop(int sq) {
+    constexpr std::uint64_t rule_squares = [] {
+        std::uint64_t m = 0;
+        for (const TrapRule& r : rules) m |= square_mask(r.bishop);
+        return m;
+    }();
+    if ((rule_squares & square_mask(sq)) == 0) return 0;
     const int enemy_pawn = -C * PAWN;
     for (const TrapRule& r : rules)
         if (r.bishop == sq && board[r.pawn1] == enemy_pawn && (r.pawn2 == 0 || board[r.pawn2] == enemy_pawn))

@@ -49,15 +49,16 @@ void scan_side() {
     int& count = C == WHITE ? white_list_count : black_list_count;
     KindBits& kinds = C == WHITE ? white_kinds : black_kinds;
     kinds = {};
-    int n = 0;
+    unsigned n = 0;
     // The men in ascending square order, as a scan of the board meets them.
     for (std::uint64_t men = C == WHITE ? white_men : black_men; men != 0; men &= men - 1) {
-        const int s = bit_square[std::countr_zero(men)];
+        const auto bit = static_cast<unsigned>(std::countr_zero(men));
+        const int s = bit_square[bit];
         list[n++] = s;
-        kinds[board[s] * C] |= men & -men;
+        kinds[static_cast<unsigned>(board[s] * C)] |= std::uint64_t{1} << bit;
     }
     if (n < PIECE_LIST_SIZE) list[n] = 0;
-    count = n;
+    count = static_cast<int>(n);
 }
 
 void scan_board() {
@@ -161,8 +162,8 @@ void middlegame_terms(int& w, int& b) {
     } else {
         white_development = black_development = 0;
     }
-    w += king_shelter(WHITE);
-    b += king_shelter(BLACK);
+    w += king_shelter(WHITE, *pawn_entry);
+    b += king_shelter(BLACK, *pawn_entry);
     w += piece_terms<WHITE, Phase::middlegame>();
     b += piece_terms<BLACK, Phase::middlegame>();
 
@@ -264,36 +265,9 @@ bool totals_are(int a, int b) {
     return (white_material == a && black_material == b) || (white_material == b && black_material == a);
 }
 
-}  // namespace
-
-int evaluate(int alpha, int beta) {
-    white_passer_distance = black_passer_distance = 8;
-    white_unstoppable = black_unstoppable = 0;
-    int bal = side == WHITE ? white_material - black_material : black_material - white_material;
-    white_piece_material = white_material - 100 * white_pawns;
-    black_piece_material = black_material - 100 * black_pawns;
-
-    const bool endgame =
-        white_piece_material <= ENDGAME_PIECE_MATERIAL && black_piece_material <= ENDGAME_PIECE_MATERIAL;
-    if (!endgame) {
-        const bool full = white_piece_material >= FULL_PIECE_MATERIAL && black_piece_material >= FULL_PIECE_MATERIAL;
-        if (outside(bal, alpha, beta, full ? NARROW_MARGIN : WIDE_MARGIN)) {
-            ++short_evals;
-            return bal;
-        }
-    } else {
-        if (!mating_potential(white_pawns, white_piece_material) && !mating_potential(black_pawns, black_piece_material))
-            return 0;
-        if (outside(bal, alpha, beta, WIDE_MARGIN)) {
-            ++short_evals;
-            return bal;
-        }
-    }
-
-    if (const EvalCacheEntry& e = eval_cache_slot(hash_key);
-        e.key_lo == key_low(hash_key) && e.key_hi == key_high(hash_key) && e.side == side && e.score != EVAL_CACHE_EMPTY)
-        return e.score;
-
+// Everything past the lazy exit and the cache, kept out of line so that the many calls
+// that end early do not pay for the registers the full evaluation needs.
+[[gnu::noinline]] int full_evaluation(int bal, bool endgame) {
     bool pawnless = false, pawn_ending = false;
     if (endgame) {
         const int abs_bal = bal < 0 ? -bal : bal;
@@ -321,4 +295,36 @@ int evaluate(int alpha, int beta) {
     const int score = bal + (side == WHITE ? w - b : b - w);
     eval_cache_store(score, side);
     return score;
+}
+
+}  // namespace
+
+int evaluate(int alpha, int beta) {
+    white_passer_distance = black_passer_distance = 8;
+    white_unstoppable = black_unstoppable = 0;
+    const int bal = side == WHITE ? white_material - black_material : black_material - white_material;
+    white_piece_material = white_material - 100 * white_pawns;
+    black_piece_material = black_material - 100 * black_pawns;
+
+    const bool endgame =
+        white_piece_material <= ENDGAME_PIECE_MATERIAL && black_piece_material <= ENDGAME_PIECE_MATERIAL;
+    if (!endgame) {
+        const bool full = white_piece_material >= FULL_PIECE_MATERIAL && black_piece_material >= FULL_PIECE_MATERIAL;
+        if (outside(bal, alpha, beta, full ? NARROW_MARGIN : WIDE_MARGIN)) {
+            ++short_evals;
+            return bal;
+        }
+    } else {
+        if (!mating_potential(white_pawns, white_piece_material) && !mating_potential(black_pawns, black_piece_material))
+            return 0;
+        if (outside(bal, alpha, beta, WIDE_MARGIN)) {
+            ++short_evals;
+            return bal;
+        }
+    }
+
+    if (const EvalCacheEntry& e = eval_cache_slot(hash_key);
+        e.key_lo == key_low(hash_key) && e.key_hi == key_high(hash_key) && e.side == side && e.score != EVAL_CACHE_EMPTY)
+        return e.score;
+    return full_evaluation(bal, endgame);
 }

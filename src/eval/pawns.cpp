@@ -1,7 +1,11 @@
 #include "eval/pawns.h"
 
+#include <array>
 #include <bit>
+#include <cstddef>
+#include <utility>
 
+#include "eval/development.h"
 #include "eval/eval_state.h"
 #include "position/board.h"
 
@@ -38,28 +42,58 @@ bool defended(int s) {  // by an own pawn diagonally behind
     return board[s - 10 * C + 1] == C * PAWN || board[s - 10 * C - 1] == C * PAWN;
 }
 
-template <int C, bool Endgame>
-PawnShape pawn_shape(int s) {
+// The shapes of the phases asked for, [0] middlegame and [1] endgame, in one pass:
+// they differ only in the weights and in the endgame's duo, which needs the pawn past
+// its third rank. The cache fills both; the passed-pawn terms ask for one.
+template <int C, bool Mg, bool Eg>
+std::array<PawnShape, 2> pawn_shapes(int s) {
     const int f = file_of[s], r = rank_of[s], rel = relative_rank<C>(r);
     const int own_pawn = C * PAWN;
-    PawnShape p{(C == WHITE ? white_pawn_table : black_pawn_table)[s], false, false, false, false};
-    p.candidate = C == WHITE ? r > black_pawn_rank[f] : r < white_pawn_rank[f];
+    const int table = (C == WHITE ? white_pawn_table : black_pawn_table)[s];
+    const bool candidate = C == WHITE ? r > black_pawn_rank[f] : r < white_pawn_rank[f];
+    PawnShape mg{table, candidate, false, false, false}, eg = mg;
     // Only the front pawns of a doubled group pay.
-    if (C == WHITE ? r > white_pawn_rank[f] : r < black_pawn_rank[f]) p.t -= (Endgame ? doubled_eg : doubled_mg)[f];
+    if (C == WHITE ? r > white_pawn_rank[f] : r < black_pawn_rank[f]) {
+        if constexpr (Mg) mg.t -= doubled_mg[f];
+        if constexpr (Eg) eg.t -= doubled_eg[f];
+    }
 
     if (!has_own_pawn<C>(f - 1) && !has_own_pawn<C>(f + 1)) {
-        p.isolated = true;
-        p.t -= (Endgame ? isolated_eg : isolated_mg)[f];
-    } else if ((!Endgame || rel > 3) && (board[s - 1] == own_pawn || board[s + 1] == own_pawn)) {
-        p.duo = true;
-        p.t += duo_bonus[rel];
-    } else if (own_rearmost_ahead<C>(f - 1, r) && own_rearmost_ahead<C>(f + 1, r)) {
-        p.backward = true;
+        mg.isolated = eg.isolated = true;
+        if constexpr (Mg) mg.t -= isolated_mg[f];
+        if constexpr (Eg) eg.t -= isolated_eg[f];
+        return {mg, eg};
+    }
+    bool mg_open = Mg, eg_open = Eg;  // not yet placed by the rules above
+    if (board[s - 1] == own_pawn || board[s + 1] == own_pawn) {
+        mg.duo = true;
+        mg.t += duo_bonus[rel];
+        mg_open = false;
+        if (rel > 3) {
+            eg.duo = true;
+            eg.t += duo_bonus[rel];
+            eg_open = false;
+        }
+    }
+    if ((mg_open || eg_open) && own_rearmost_ahead<C>(f - 1, r) && own_rearmost_ahead<C>(f + 1, r)) {
         // A pawn that holds up an own pawn diagonally ahead is not blamed, unless it could run.
         const bool supports = board[s + 10 * C + 1] == own_pawn || board[s + 10 * C - 1] == own_pawn;
-        if (!(supports && !p.candidate)) p.t -= backward_penalty[f];
+        const int penalty = supports && !candidate ? 0 : backward_penalty[f];
+        if (mg_open) {
+            mg.backward = true;
+            mg.t -= penalty;
+        }
+        if (eg_open) {
+            eg.backward = true;
+            eg.t -= penalty;
+        }
     }
-    return p;
+    return {mg, eg};
+}
+
+template <int C, bool Endgame>
+PawnShape pawn_shape(int s) {
+    return pawn_shapes<C, !Endgame, Endgame>(s)[Endgame];
 }
 
 template <int C>
@@ -93,11 +127,34 @@ void fill_side(PawnCacheEntry& e, std::uint64_t pawns) {
     e.settled_mg[slot] = e.settled_eg[slot] = 0;
     for (; pawns != 0; pawns &= pawns - 1) {
         const int s = bit_square[std::countr_zero(pawns)];
-        const PawnShape mg = pawn_shape<C, false>(s), eg = pawn_shape<C, true>(s);
+        const auto [mg, eg] = pawn_shapes<C, true, true>(s);
         if (mg.candidate) e.candidates[slot] |= pawns & -pawns;
         if (!mg.candidate || relative_rank<C>(rank_of[s]) < 4) e.settled_mg[slot] += mg.t;
         if (!eg.candidate) e.settled_eg[slot] += eg.t;
     }
+}
+
+// The formation's pawn files into the pawn_rank arrays, a file at a time without a
+// loop: a hit does little else.
+template <std::size_t... F>
+void copy_ranks(const PawnCacheEntry& e, std::index_sequence<F...>) {
+    ((white_pawn_rank[F] = e.white_rank[F], black_pawn_rank[F] = e.black_rank[F]), ...);
+}
+
+// A miss, out of line: the hits, nearly all probes, then need no registers saved.
+[[gnu::noinline]] void fill_entry(PawnCacheEntry& e, std::uint64_t white_bits, std::uint64_t black_bits) {
+    fill_pawn_ranks<WHITE>(white_bits);
+    fill_pawn_ranks<BLACK>(black_bits);
+    e.white_bits = white_bits;
+    e.black_bits = black_bits;
+    fill_side<WHITE>(e, white_bits);
+    fill_side<BLACK>(e, black_bits);
+    fill_shelter_parts(e);
+    for (int f = 0; f < PAWN_FILES; ++f) {
+        e.white_rank[f] = static_cast<std::uint8_t>(white_pawn_rank[f]);
+        e.black_rank[f] = static_cast<std::uint8_t>(black_pawn_rank[f]);
+    }
+    e.filled = true;
 }
 
 }  // namespace
@@ -106,23 +163,10 @@ const PawnCacheEntry& pawn_cache_probe(std::uint64_t white_bits, std::uint64_t b
     const std::uint64_t mixed = (white_bits ^ (black_bits * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
     PawnCacheEntry& e = pawn_cache[mixed >> (64 - std::countr_zero(static_cast<unsigned>(PAWN_CACHE_ENTRIES)))];
     if (e.filled && e.white_bits == white_bits && e.black_bits == black_bits) {
-        for (int f = 0; f < PAWN_FILES; ++f) {
-            white_pawn_rank[f] = e.white_rank[f];
-            black_pawn_rank[f] = e.black_rank[f];
-        }
+        copy_ranks(e, std::make_index_sequence<PAWN_FILES>{});
         return e;
     }
-    fill_pawn_ranks<WHITE>(white_bits);
-    fill_pawn_ranks<BLACK>(black_bits);
-    e.white_bits = white_bits;
-    e.black_bits = black_bits;
-    fill_side<WHITE>(e, white_bits);
-    fill_side<BLACK>(e, black_bits);
-    for (int f = 0; f < PAWN_FILES; ++f) {
-        e.white_rank[f] = static_cast<std::int8_t>(white_pawn_rank[f]);
-        e.black_rank[f] = static_cast<std::int8_t>(black_pawn_rank[f]);
-    }
-    e.filled = true;
+    fill_entry(e, white_bits, black_bits);
     return e;
 }
 

@@ -52,13 +52,23 @@ template <int C> int pawn_eg(int sq);
 // The structure part of the pawn terms depends on the pawns alone, so it is kept per
 // pawn formation. A hit needs both sides' pawn bits to match exactly, which makes an
 // entry a pure function of its key: it never goes stale and needs no clearing.
+// The pawn-only parts of one king's shelter (see king_shelter), for a king on any file.
+// Wings are 0 for the queenside (files a-c) and 1 for the kingside (f-h).
+struct ShelterParts {
+    std::int8_t open[PAWN_FILES];  // open and half-open files on and beside each king file
+    std::int8_t shield[2][2];      // [wing][an own bishop on the knight file's home square]
+    std::int8_t near[2];           // enemy pawns close to the wing's corner
+    std::int8_t storm[2];          // enemy pawns storming the wing
+};
+
 // Per side, [0] White and [1] Black.
 struct PawnCacheEntry {
     std::uint64_t white_bits, black_bits;  // the key
     std::uint64_t candidates[2];           // pawns with no enemy pawn ahead on their file
     int settled_mg[2];   // middlegame terms of the pawns that are not candidates on rank 4 or beyond
     int settled_eg[2];   // endgame terms of the pawns that are not candidates
-    std::int8_t white_rank[PAWN_FILES], black_rank[PAWN_FILES];  // the pawn_rank arrays
+    std::uint8_t white_rank[PAWN_FILES], black_rank[PAWN_FILES];  // the pawn_rank arrays (ranks 1..8)
+    ShelterParts shelter[2];
     bool filled;
 };
 

@@ -31,7 +31,7 @@ int knight_eg(int s) {
 
 template <int C>
 int bishop_eg(int s) {
-    if (const int trap = trapped_bishop<C>(s, C == WHITE ? white_traps_eg : black_traps_eg); trap != 0) return trap;
+    if (const int trap = trapped_bishop<C, C == WHITE ? white_traps_eg : black_traps_eg>(s); trap != 0) return trap;
     remembered[side_slot(C)].bishop_colour = dark_square[s];
     int weight = 0, count = 0;
     slide_scan<Rays::diagonal>(s, weight, count);

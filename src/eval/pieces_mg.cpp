@@ -39,7 +39,7 @@ int knight_mg(int s) {
 
 template <int C>
 int bishop_mg(int s) {
-    if (const int trap = trapped_bishop<C>(s, C == WHITE ? white_traps_mg : black_traps_mg); trap != 0) return trap;
+    if (const int trap = trapped_bishop<C, C == WHITE ? white_traps_mg : black_traps_mg>(s); trap != 0) return trap;
     int t = 0;
     const int enemy_pawn = -C * PAWN;
     if (C == WHITE) {
