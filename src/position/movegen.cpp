@@ -220,48 +220,93 @@ inline bool is_target(int code, bool pawn) {
     else return code >= PAWN && code <= (pawn ? KING : QUEEN);
 }
 
-// Set by gen_captures: plain captures of a victim worth no more than this are left out.
-int victim_floor = -1;
+// What every capture's test and score reads, loaded once per list: the list is written
+// through byte fields, which the compiler must assume may alias any global, so it would
+// otherwise reload these after every move written.
+struct CaptureContext {
+    int floor;            // plain captures of a victim worth no more than this are left out
+    int pv_from, pv_to;   // this ply's principal-variation move
+    std::uint64_t enemy;  // every enemy man: what a pawn may take
+    std::uint64_t prey;   // what the pieces may take (Black's leave the white king alone)
+    std::uint64_t men;    // both sides' men
+};
 
 template <int Side>
-inline void add_plain_capture(Move*& out, int from, int to) {
+inline CaptureContext capture_context(int floor) {
+    const std::uint64_t enemy = Side == WHITE ? black_men : white_men;
+    return {floor, pv[0][ply].from, pv[0][ply].to, enemy,
+            Side == WHITE ? enemy : enemy & ~square_mask(white_king), white_men | black_men};
+}
+
+template <int Side, int Kind>
+inline void add_plain_capture(Move*& out, int from, int to, const CaptureContext& c) {
     const int kind = Side == WHITE ? -board[to] : board[to];
-    if (material_value[kind] <= victim_floor) return;
-    const int score = matches(pv[0][ply], from, to)
-                          ? PV_MOVE_SCORE
-                          : GOOD_CAPTURE_BASE + 16 * material_value[kind] -
-                                material_value[Side == WHITE ? board[from] : -board[from]];
+    const int v = material_value[kind];
+    if (v <= c.floor) return;
+    const int score = from == c.pv_from && to == c.pv_to ? PV_MOVE_SCORE
+                                                         : GOOD_CAPTURE_BASE + 16 * v - material_value[Kind];
     write(out, from, to, kind, 0, 0, 0, score);
 }
 
+// The first man along the ray from `from` in direction D, if it is prey.
+template <int Side, int Kind, int D>
+inline void capture_ray(Move*& out, int from, const std::uint64_t* rays, const CaptureContext& c) {
+    const std::uint64_t blockers = c.men & rays[slot_of(D)];
+    if ((blockers & c.prey) == 0) return;
+    const int bit = D > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+    if ((c.prey >> bit) & 1) add_plain_capture<Side, Kind>(out, from, bit_square[bit], c);
+}
+
+template <int Side, int Kind, int... D>
+inline void capture_rays(Move*& out, int from, const CaptureContext& c) {
+    const std::uint64_t* rays = ray_bits[from].data();
+    (capture_ray<Side, Kind, D>(out, from, rays, c), ...);
+}
+
+// Knight jumps are tried in increasing step, which is the order of the squares' bits.
 template <int Side>
-inline void capture_rays(Move*& out, int from, const int* steps, int count, std::uint64_t enemy) {
-    for (int i = 0; i < count; ++i) {
-        const int d = steps[i];
-        if ((enemy & ray_bits[from][slot_of(d)]) == 0) continue;
-        int t = from + d;
-        while (board[t] == EMPTY) t += d;
-        if (is_target<Side>(board[t], false)) add_plain_capture<Side>(out, from, t);
-    }
+inline void knight_captures(Move*& out, int from, const CaptureContext& c) {
+    for (std::uint64_t hits = knight_bits[from] & c.prey; hits != 0; hits &= hits - 1)
+        add_plain_capture<Side, KNIGHT>(out, from, bit_square[std::countr_zero(hits)], c);
 }
 
 template <int Side>
-inline void capture_steps(Move*& out, int from, const int* steps, int count) {
-    for (int i = 0; i < count; ++i) {
-        const int t = from + steps[i];
-        if (is_target<Side>(board[t], false)) add_plain_capture<Side>(out, from, t);
-    }
+inline void king_captures(Move*& out, int from, const CaptureContext& c) {
+    if ((king_bits[from] & c.prey) == 0) return;
+    for (int d : {1, -1, 9, -9, -10, 10, -11, 11})
+        if (is_target<Side>(board[from + d], false)) add_plain_capture<Side, KING>(out, from, from + d, c);
 }
 
-constexpr int q_knight_jumps[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
-constexpr int q_bishop_rays[4] = {9, -9, -11, 11};
-constexpr int q_rook_rays[4] = {1, -1, -10, 10};
-constexpr int q_queen_rays[8] = {1, -1, 9, -9, -10, 10, -11, 11};
+template <int Side>
+inline void bishop_captures(Move*& out, int from, const CaptureContext& c) {
+    capture_rays<Side, BISHOP, 9, -9, -11, 11>(out, from, c);
+}
+template <int Side>
+inline void rook_captures(Move*& out, int from, const CaptureContext& c) {
+    capture_rays<Side, ROOK, 1, -1, -10, 10>(out, from, c);
+}
+template <int Side>
+inline void queen_captures(Move*& out, int from, const CaptureContext& c) {
+    capture_rays<Side, QUEEN, 1, -1, 9, -9, -10, 10, -11, 11>(out, from, c);
+}
+
+// The scan order of the men, as a bit at a time: a1 upward for White, h8 downward for Black.
+template <int Side>
+inline int next_bit(std::uint64_t& men) {
+    int bit;
+    if constexpr (Side == WHITE) {
+        bit = std::countr_zero(men);
+        men &= men - 1;
+    } else {
+        bit = 63 - std::countl_zero(men);
+        men ^= std::uint64_t{1} << bit;
+    }
+    return bit;
+}
 
 template <int Side>
-void gen_captures_for(Move*& out) {
+void gen_captures_for(Move*& out, const CaptureContext& c) {
     constexpr int forward = 10 * Side;
-    const std::uint64_t enemy = Side == WHITE ? black_men : white_men;
     for (std::uint64_t men = Side == WHITE ? white_men : black_men; men != 0;) {
         const int sq = next_man<Side>(men);
         const int code = board[sq] * Side;  // own pieces become positive
@@ -278,23 +323,22 @@ void gen_captures_for(Move*& out) {
                     write(out, sq, t, kind, QUEEN, 0, 0,
                           capture_score<Side>(sq, t) + QUIESCENCE_PROMOTION_CAPTURE_BONUS);
                 } else {
-                    add_plain_capture<Side>(out, sq, t);
+                    add_plain_capture<Side, PAWN>(out, sq, t, c);
                 }
             }
             break;
         }
-        case KNIGHT:
-            if (enemy & knight_bits[sq]) capture_steps<Side>(out, sq, q_knight_jumps, 8);
-            break;
-        case BISHOP: capture_rays<Side>(out, sq, q_bishop_rays, 4, enemy); break;
-        case ROOK: capture_rays<Side>(out, sq, q_rook_rays, 4, enemy); break;
-        case QUEEN: capture_rays<Side>(out, sq, q_queen_rays, 8, enemy); break;
-        case KING:
-            if (enemy & king_bits[sq]) capture_steps<Side>(out, sq, q_queen_rays, 8);
-            break;
+        case KNIGHT: knight_captures<Side>(out, sq, c); break;
+        case BISHOP: bishop_captures<Side>(out, sq, c); break;
+        case ROOK: rook_captures<Side>(out, sq, c); break;
+        case QUEEN: queen_captures<Side>(out, sq, c); break;
+        case KING: king_captures<Side>(out, sq, c); break;
         }
     }
 }
+
+constexpr std::uint64_t FILE_A_BITS = 0x0101010101010101ULL;
+constexpr std::uint64_t FILE_H_BITS = 0x8080808080808080ULL;
 
 // The same captures a kind of man at a time, each kind in the scan order above, which
 // saves a hard-to-predict branch on every man. Two captures by different kinds never
@@ -303,35 +347,42 @@ void gen_captures_for(Move*& out) {
 // score comes from the quiet-move tables, could tie with anything, so a side with a
 // pawn on its last rank but one is left to the scan.
 template <int Side>
-void gen_captures_by_kind(Move*& out) {
+void gen_captures_by_kind(Move*& out, int floor) {
+    const CaptureContext c = capture_context<Side>(floor);
     const std::uint64_t own = Side == WHITE ? white_men : black_men;
-    const std::uint64_t enemy = Side == WHITE ? black_men : white_men;
     std::array<std::uint64_t, KING + 1> of_kind{};
     for (std::uint64_t men = own; men != 0; men &= men - 1) {
         const int bit = std::countr_zero(men);
         of_kind[board[bit_square[bit]] * Side] |= std::uint64_t{1} << bit;
     }
     constexpr std::uint64_t last_rank_but_one = Side == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
-    if (of_kind[PAWN] & last_rank_but_one) {
-        gen_captures_for<Side>(out);
+    const std::uint64_t pawns = of_kind[PAWN];
+    if (pawns & last_rank_but_one) {
+        gen_captures_for<Side>(out, c);
         return;
     }
-    for (std::uint64_t men = of_kind[PAWN]; men != 0;) {
-        const int sq = next_man<Side>(men);
-        for (int d : {11 * Side, 9 * Side})
-            if (is_target<Side>(board[sq + d], true)) add_plain_capture<Side>(out, sq, sq + d);
+    // Pawn captures from shifts of the pawn bits: a step of 11 * Side is one of 9 bits
+    // towards the h-file for White and the a-file for Black, one of 9 * Side is 7 bits
+    // the other way. Each pawn still writes its step-11 capture before its step-9 one.
+    std::uint64_t by11, by9;
+    if constexpr (Side == WHITE) {
+        by11 = (c.enemy >> 9) & pawns & ~FILE_H_BITS;
+        by9 = (c.enemy >> 7) & pawns & ~FILE_A_BITS;
+    } else {
+        by11 = (c.enemy << 9) & pawns & ~FILE_A_BITS;
+        by9 = (c.enemy << 7) & pawns & ~FILE_H_BITS;
     }
-    for (std::uint64_t men = of_kind[KNIGHT]; men != 0;) {
-        const int sq = next_man<Side>(men);
-        if (enemy & knight_bits[sq]) capture_steps<Side>(out, sq, q_knight_jumps, 8);
+    for (std::uint64_t men = by11 | by9; men != 0;) {
+        const int bit = next_bit<Side>(men);
+        const int sq = bit_square[bit];
+        if ((by11 >> bit) & 1) add_plain_capture<Side, PAWN>(out, sq, sq + 11 * Side, c);
+        if ((by9 >> bit) & 1) add_plain_capture<Side, PAWN>(out, sq, sq + 9 * Side, c);
     }
-    for (std::uint64_t men = of_kind[BISHOP]; men != 0;) capture_rays<Side>(out, next_man<Side>(men), q_bishop_rays, 4, enemy);
-    for (std::uint64_t men = of_kind[ROOK]; men != 0;) capture_rays<Side>(out, next_man<Side>(men), q_rook_rays, 4, enemy);
-    for (std::uint64_t men = of_kind[QUEEN]; men != 0;) capture_rays<Side>(out, next_man<Side>(men), q_queen_rays, 8, enemy);
-    for (std::uint64_t men = of_kind[KING]; men != 0;) {
-        const int sq = next_man<Side>(men);
-        if (enemy & king_bits[sq]) capture_steps<Side>(out, sq, q_queen_rays, 8);
-    }
+    for (std::uint64_t men = of_kind[KNIGHT]; men != 0;) knight_captures<Side>(out, next_man<Side>(men), c);
+    for (std::uint64_t men = of_kind[BISHOP]; men != 0;) bishop_captures<Side>(out, next_man<Side>(men), c);
+    for (std::uint64_t men = of_kind[ROOK]; men != 0;) rook_captures<Side>(out, next_man<Side>(men), c);
+    for (std::uint64_t men = of_kind[QUEEN]; men != 0;) queen_captures<Side>(out, next_man<Side>(men), c);
+    for (std::uint64_t men = of_kind[KING]; men != 0;) king_captures<Side>(out, next_man<Side>(men), c);
 }
 
 template <bool Scored>
@@ -357,12 +408,11 @@ void gen_captures() { gen_captures(-1); }
 
 void gen_captures(int floor) {
     if (ply < 0) ply = 0;
-    victim_floor = floor;
     legality_hint[ply].in_check = -1;
     list_picks[ply] = 0;
     Move* out = &moves[list_start[ply]];
-    if (side == WHITE) gen_captures_by_kind<WHITE>(out);
-    else gen_captures_by_kind<BLACK>(out);
+    if (side == WHITE) gen_captures_by_kind<WHITE>(out, floor);
+    else gen_captures_by_kind<BLACK>(out, floor);
     move_count = static_cast<int>(out - moves.data());
     list_start[ply + 1] = move_count;
 }
