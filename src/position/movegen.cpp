@@ -44,33 +44,88 @@ inline int next_man(std::uint64_t& men) {
     return bit_square[bit];
 }
 
-inline bool matches(const MovePair& p, int from, int to) { return p.from == from && p.to == to; }
+// The search's memory of good moves for this ply, loaded once per list: the list is
+// written through byte fields, which the compiler must assume may alias any global, so
+// it would otherwise reload these after every move written. A pair becomes one number,
+// each test one compare; `starts` marks the squares any of them moves from, so that a
+// man standing elsewhere skips the tests.
+constexpr std::uint64_t pair_key(int from, int to) {
+    return std::uint64_t{static_cast<std::uint32_t>(from)} | std::uint64_t{static_cast<std::uint32_t>(to)} << 32;
+}
+
+struct ScoreContext {
+    std::uint64_t hash, pv, mate, killer1, killer2;
+    std::uint64_t starts;  // occupancy bits of the pairs' from-squares
+};
+
+inline std::uint64_t start_bit(const MovePair& p) {
+    if (p.from < 0 || p.from >= BOARD_CELLS || square_bit[p.from] < 0) return 0;
+    return square_mask(p.from);
+}
+
+inline ScoreContext score_context() {
+    const MovePair& pv_move = pv[0][ply];
+    return {pair_key(hash_move.from, hash_move.to),
+            pair_key(pv_move.from, pv_move.to),
+            pair_key(mate_killer[ply].from, mate_killer[ply].to),
+            pair_key(killer1[ply].from, killer1[ply].to),
+            pair_key(killer2[ply].from, killer2[ply].to),
+            start_bit(hash_move) | start_bit(pv_move) | start_bit(mate_killer[ply]) | start_bit(killer1[ply]) |
+                start_bit(killer2[ply])};
+}
+
+// One man's part of the list: where it stands, whether a remembered move starts there,
+// and its row of the history table.
+struct Mover {
+    int from;
+    const int* at;  // &board[from]: the targets are read at constant offsets from it
+    bool remembered;
+    const int* history_row;
+};
+
+inline Mover mover(const ScoreContext& s, int from) {
+    return {from, &board[from], (s.starts & square_mask(from)) != 0, history[board[from] + 7][from].data()};
+}
 
 // Quiet moves: the search's memory of good moves, then history.
-inline int quiet_score(int from, int to) {
-    if (matches(hash_move, from, to)) return HASH_MOVE_SCORE;
-    if (matches(pv[0][ply], from, to)) return PV_MOVE_SCORE;
-    if (matches(mate_killer[ply], from, to)) return MATE_KILLER_SCORE;
-    if (matches(killer1[ply], from, to)) return KILLER1_SCORE;
-    if (matches(killer2[ply], from, to)) return KILLER2_SCORE;
-    return history[board[from] + 7][from][to];
+inline int quiet_score(const ScoreContext& s, const Mover& m, int to) {
+    if (m.remembered) {
+        const std::uint64_t key = pair_key(m.from, to);
+        if (key == s.hash) return HASH_MOVE_SCORE;
+        if (key == s.pv) return PV_MOVE_SCORE;
+        if (key == s.mate) return MATE_KILLER_SCORE;
+        if (key == s.killer1) return KILLER1_SCORE;
+        if (key == s.killer2) return KILLER2_SCORE;
+    }
+    return m.history_row[to];
 }
+
+inline int quiet_score(int from, int to) { return quiet_score(score_context(), mover(score_context(), from), to); }
 
 // Captures: most valuable victim first, least valuable attacker next; a capture by a
 // clearly bigger piece of a pawn-guarded victim is likely to lose material and ranks lower.
 template <int Side>
-inline int capture_score(int from, int to) {
-    if (matches(hash_move, from, to)) return HASH_MOVE_SCORE;
-    if (matches(pv[0][ply], from, to)) return PV_MOVE_SCORE;
-    if (matches(mate_killer[ply], from, to)) return MATE_KILLER_SCORE;
-    const int v = material_value[Side == WHITE ? -board[to] : board[to]];
-    const int a = material_value[Side == WHITE ? board[from] : -board[from]];
+inline int capture_score(const ScoreContext& s, const Mover& m, int attacker, int to, int victim) {
+    if (m.remembered) {
+        const std::uint64_t key = pair_key(m.from, to);
+        if (key == s.hash) return HASH_MOVE_SCORE;
+        if (key == s.pv) return PV_MOVE_SCORE;
+        if (key == s.mate) return MATE_KILLER_SCORE;
+    }
+    const int v = material_value[Side == WHITE ? -victim : victim];
+    const int a = material_value[attacker];
     if (a > v + 50) {
         constexpr int enemy_pawn = -Side;
         if (board[to + 9 * Side] == enemy_pawn || board[to + 11 * Side] == enemy_pawn)
             return GUARDED_CAPTURE_BASE + 16 * v - a;
     }
     return GOOD_CAPTURE_BASE + 16 * v - a;
+}
+
+template <int Side>
+inline int capture_score(int from, int to) {
+    const ScoreContext s = score_context();
+    return capture_score<Side>(s, mover(s, from), Side == WHITE ? board[from] : -board[from], to, board[to]);
 }
 
 // The generators fill the list through a local cursor, stored back into move_count
@@ -81,12 +136,14 @@ inline void write(Move*& out, int from, int to, int captured, int promotion, int
 
 // Counting (perft) needs the moves but not their order; Scored = false leaves every score 0.
 template <bool Scored>
-inline void add_quiet(Move*& out, int from, int to) { write(out, from, to, 0, 0, 0, 0, Scored ? quiet_score(from, to) : 0); }
+inline void add_quiet(Move*& out, const ScoreContext& s, const Mover& m, int to) {
+    write(out, m.from, to, 0, 0, 0, 0, Scored ? quiet_score(s, m, to) : 0);
+}
 
-template <int Side, bool Scored>
-inline void add_capture(Move*& out, int from, int to) {
-    const int kind = Side == WHITE ? -board[to] : board[to];
-    write(out, from, to, kind, 0, 0, 0, Scored ? capture_score<Side>(from, to) : 0);
+template <int Side, bool Scored, int Kind>
+inline void add_capture(Move*& out, const ScoreContext& s, const Mover& m, int to, int victim) {
+    const int kind = Side == WHITE ? -victim : victim;
+    write(out, m.from, to, kind, 0, 0, 0, Scored ? capture_score<Side>(s, m, Kind, to, victim) : 0);
 }
 
 template <bool Scored>
@@ -95,14 +152,15 @@ inline void add_ep(Move*& out, int from, int to, int ep_capture) {
 }
 
 template <int Side, bool Scored>
-inline void add_promotions(Move*& out, int from, int to) {
+inline void add_promotions(Move*& out, const ScoreContext& s, const Mover& m, int to) {
+    const int from = m.from;
     const int victim = board[to];
     const int kind = Side == WHITE ? -victim : victim;
     if constexpr (!Scored) {
         for (int piece : {QUEEN, ROOK, BISHOP, KNIGHT}) write(out, from, to, kind, piece, 0, 0, 0);
         return;
     }
-    const int base = victim == EMPTY ? quiet_score(from, to) : capture_score<Side>(from, to);
+    const int base = victim == EMPTY ? quiet_score(s, m, to) : capture_score<Side>(s, m, PAWN, to, victim);
     write(out, from, to, kind, QUEEN, 0, 0, base + QUEEN_PROMOTION_BONUS);
     write(out, from, to, kind, ROOK, 0, 0, base);
     write(out, from, to, kind, BISHOP, 0, 0, base);
@@ -117,36 +175,33 @@ inline bool is_enemy(int code) {
     else return code >= PAWN && code <= QUEEN;
 }
 
-template <int Side, bool Scored>
-inline void slide(Move*& out, int from, const int* steps, int count) {
-    for (int i = 0; i < count; ++i) {
-        const int d = steps[i];
-        int t = from + d;
+// Each direction its own loop, so that the step is a constant.
+template <int Side, bool Scored, int Kind, int... D>
+inline void slide(Move*& out, const ScoreContext& s, const Mover& m) {
+    auto ray = [&](int d) __attribute__((always_inline)) {
+        int t = m.from + d;
         while (board[t] == EMPTY) {
-            add_quiet<Scored>(out, from, t);
+            add_quiet<Scored>(out, s, m, t);
             t += d;
         }
-        if (is_enemy<Side>(board[t])) add_capture<Side, Scored>(out, from, t);
-    }
+        const int code = board[t];
+        if (is_enemy<Side>(code)) add_capture<Side, Scored, Kind>(out, s, m, t, code);
+    };
+    (ray(D), ...);
+}
+
+template <int Side, bool Scored, int Kind, int... D>
+inline void step(Move*& out, const ScoreContext& s, const Mover& m) {
+    auto target = [&](int d) __attribute__((always_inline)) {
+        const int code = m.at[d];
+        if (code == EMPTY) add_quiet<Scored>(out, s, m, m.from + d);
+        else if (is_enemy<Side>(code)) add_capture<Side, Scored, Kind>(out, s, m, m.from + d, code);
+    };
+    (target(D), ...);
 }
 
 template <int Side, bool Scored>
-inline void step(Move*& out, int from, const int* steps, int count) {
-    for (int i = 0; i < count; ++i) {
-        const int t = from + steps[i];
-        if (board[t] == EMPTY) add_quiet<Scored>(out, from, t);
-        else if (is_enemy<Side>(board[t])) add_capture<Side, Scored>(out, from, t);
-    }
-}
-
-constexpr int knight_jumps[8] = {8, -8, 12, -12, 19, -19, 21, -21};
-constexpr int bishop_rays[4] = {9, -9, 11, -11};
-constexpr int rook_rays[4] = {1, -1, 10, -10};
-constexpr int queen_rays[8] = {9, -9, 11, -11, 1, -1, 10, -10};
-constexpr int king_steps[8] = {1, -1, 9, -9, 10, -10, 11, -11};
-
-template <int Side, bool Scored>
-void castling(Move*& out) {
+void castling(Move*& out, const ScoreContext& s, const Mover& king) {
     constexpr int home = Side == WHITE ? E1 : E8;
     constexpr int enemy = -Side;
     if (touched[home] != 0) return;
@@ -154,12 +209,12 @@ void castling(Move*& out) {
     // the legality test after the move is made.
     if (touched[home + 3] == 0 && board[home + 1] == EMPTY && board[home + 2] == EMPTY &&
         !attacked(home, enemy) && !attacked(home + 1, enemy)) {
-        add_quiet<Scored>(out, home, home + 2);
+        add_quiet<Scored>(out, s, king, home + 2);
         out[-1].castle = 1;
     }
     if (touched[home - 4] == 0 && board[home - 1] == EMPTY && board[home - 2] == EMPTY &&
         board[home - 3] == EMPTY && !attacked(home, enemy) && !attacked(home - 1, enemy)) {
-        add_quiet<Scored>(out, home, home - 2);
+        add_quiet<Scored>(out, s, king, home - 2);
         out[-1].castle = 2;
     }
 }
@@ -167,26 +222,30 @@ void castling(Move*& out) {
 template <int Side, bool Scored>
 void gen_moves_for(Move*& out) {
     constexpr int forward = 10 * Side;
+    ScoreContext s{};
+    if constexpr (Scored) s = score_context();
     bool ep_done = ep_square == 0;
     for (std::uint64_t men = Side == WHITE ? white_men : black_men; men != 0;) {
         const int sq = next_man<Side>(men);
         const int code = board[sq] * Side;  // own pieces become positive
+        const Mover m = Scored ? mover(s, sq) : Mover{sq, &board[sq], false, nullptr};
         switch (code) {
         case PAWN: {
             const bool promotes = Side == WHITE ? sq > 80 : sq < 39;
             const bool home_rank = Side == WHITE ? sq < 39 : sq > 80;
-            if (board[sq + forward] == EMPTY) {
+            if (m.at[forward] == EMPTY) {
                 if (promotes) {
-                    add_promotions<Side, Scored>(out, sq, sq + forward);
+                    add_promotions<Side, Scored>(out, s, m, sq + forward);
                 } else {
-                    add_quiet<Scored>(out, sq, sq + forward);
-                    if (home_rank && board[sq + 2 * forward] == EMPTY) add_quiet<Scored>(out, sq, sq + 2 * forward);
+                    add_quiet<Scored>(out, s, m, sq + forward);
+                    if (home_rank && m.at[2 * forward] == EMPTY) add_quiet<Scored>(out, s, m, sq + 2 * forward);
                 }
             }
             for (int d : {11 * Side, 9 * Side}) {
-                if (is_enemy<Side>(board[sq + d])) {
-                    if (promotes) add_promotions<Side, Scored>(out, sq, sq + d);
-                    else add_capture<Side, Scored>(out, sq, sq + d);
+                const int victim = m.at[d];
+                if (is_enemy<Side>(victim)) {
+                    if (promotes) add_promotions<Side, Scored>(out, s, m, sq + d);
+                    else add_capture<Side, Scored, PAWN>(out, s, m, sq + d, victim);
                 }
             }
             if (!ep_done) {
@@ -198,13 +257,13 @@ void gen_moves_for(Move*& out) {
             }
             break;
         }
-        case KNIGHT: step<Side, Scored>(out, sq, knight_jumps, 8); break;
-        case BISHOP: slide<Side, Scored>(out, sq, bishop_rays, 4); break;
-        case ROOK: slide<Side, Scored>(out, sq, rook_rays, 4); break;
-        case QUEEN: slide<Side, Scored>(out, sq, queen_rays, 8); break;
+        case KNIGHT: step<Side, Scored, KNIGHT, 8, -8, 12, -12, 19, -19, 21, -21>(out, s, m); break;
+        case BISHOP: slide<Side, Scored, BISHOP, 9, -9, 11, -11>(out, s, m); break;
+        case ROOK: slide<Side, Scored, ROOK, 1, -1, 10, -10>(out, s, m); break;
+        case QUEEN: slide<Side, Scored, QUEEN, 9, -9, 11, -11, 1, -1, 10, -10>(out, s, m); break;
         case KING:
-            step<Side, Scored>(out, sq, king_steps, 8);
-            castling<Side, Scored>(out);
+            step<Side, Scored, KING, 1, -1, 9, -9, 10, -10, 11, -11>(out, s, m);
+            castling<Side, Scored>(out, s, m);
             break;
         }
     }
