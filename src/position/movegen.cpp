@@ -241,13 +241,15 @@ void gen_moves_for(Move*& out) {
                     if (home_rank && m.at[2 * forward] == EMPTY) add_quiet<Scored>(out, s, m, sq + 2 * forward);
                 }
             }
-            for (int d : {11 * Side, 9 * Side}) {
+            auto capture = [&](int d) __attribute__((always_inline)) {
                 const int victim = m.at[d];
                 if (is_enemy<Side>(victim)) {
                     if (promotes) add_promotions<Side, Scored>(out, s, m, sq + d);
                     else add_capture<Side, Scored, PAWN>(out, s, m, sq + d, victim);
                 }
-            }
+            };
+            capture(11 * Side);
+            capture(9 * Side);
             if (!ep_done) {
                 ep_done = true;
                 for (int d : {9, 11}) {
@@ -329,11 +331,18 @@ inline void knight_captures(Move*& out, int from, const CaptureContext& c) {
         add_plain_capture<Side, KNIGHT>(out, from, bit_square[std::countr_zero(hits)], c);
 }
 
+template <int Side, int... D>
+inline void king_steps(Move*& out, int from, const CaptureContext& c) {
+    const int* at = &board[from];
+    auto target = [&](int d) __attribute__((always_inline)) {
+        if (is_target<Side>(at[d], false)) add_plain_capture<Side, KING>(out, from, from + d, c);
+    };
+    (target(D), ...);
+}
+
 template <int Side>
 inline void king_captures(Move*& out, int from, const CaptureContext& c) {
-    if ((king_bits[from] & c.prey) == 0) return;
-    for (int d : {1, -1, 9, -9, -10, 10, -11, 11})
-        if (is_target<Side>(board[from + d], false)) add_plain_capture<Side, KING>(out, from, from + d, c);
+    if ((king_bits[from] & c.prey) != 0) king_steps<Side, 1, -1, 9, -9, -10, 10, -11, 11>(out, from, c);
 }
 
 template <int Side>
