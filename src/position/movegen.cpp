@@ -347,11 +347,11 @@ inline void king_captures(Move*& out, int from, const CaptureContext& c) {
 
 template <int Side>
 inline void bishop_captures(Move*& out, int from, const CaptureContext& c) {
-    capture_rays<Side, BISHOP, 9, -9, -11, 11>(out, from, c);
+    if (diagonal_bits[from] & c.prey) capture_rays<Side, BISHOP, 9, -9, -11, 11>(out, from, c);
 }
 template <int Side>
 inline void rook_captures(Move*& out, int from, const CaptureContext& c) {
-    capture_rays<Side, ROOK, 1, -1, -10, 10>(out, from, c);
+    if (orthogonal_bits[from] & c.prey) capture_rays<Side, ROOK, 1, -1, -10, 10>(out, from, c);
 }
 template <int Side>
 inline void queen_captures(Move*& out, int from, const CaptureContext& c) {
