@@ -129,7 +129,9 @@ inline int capture_score(int from, int to) {
 }
 
 // The generators fill the list through a local cursor, stored back into move_count
-// once at the end: the compiler can then keep it in a register.
+// once at the end: the compiler can then keep it in a register. Each piece's part takes
+// the cursor by value and returns it; a cursor reached through a reference would be
+// reloaded after every move written, since a byte store may alias anything.
 inline void write(Move*& out, int from, int to, int captured, int promotion, int castle, int ep_capture, int score) {
     *out++ = move_record(from, to, captured, promotion, castle, ep_capture, score);
 }
@@ -152,19 +154,20 @@ inline void add_ep(Move*& out, int from, int to, int ep_capture) {
 }
 
 template <int Side, bool Scored>
-inline void add_promotions(Move*& out, const ScoreContext& s, const Mover& m, int to) {
+inline Move* add_promotions(Move* out, const ScoreContext& s, const Mover& m, int to) {
     const int from = m.from;
     const int victim = board[to];
     const int kind = Side == WHITE ? -victim : victim;
     if constexpr (!Scored) {
         for (int piece : {QUEEN, ROOK, BISHOP, KNIGHT}) write(out, from, to, kind, piece, 0, 0, 0);
-        return;
+        return out;
     }
     const int base = victim == EMPTY ? quiet_score(s, m, to) : capture_score<Side>(s, m, PAWN, to, victim);
     write(out, from, to, kind, QUEEN, 0, 0, base + QUEEN_PROMOTION_BONUS);
     write(out, from, to, kind, ROOK, 0, 0, base);
     write(out, from, to, kind, BISHOP, 0, 0, base);
     write(out, from, to, kind, KNIGHT, 0, 0, base + KNIGHT_PROMOTION_BONUS);
+    return out;
 }
 
 // An enemy for White is any black piece; Black's generator never targets the white
@@ -177,7 +180,7 @@ inline bool is_enemy(int code) {
 
 // Each direction its own loop, so that the step is a constant.
 template <int Side, bool Scored, int Kind, int... D>
-inline void slide(Move*& out, const ScoreContext& s, const Mover& m) {
+inline Move* slide(Move* out, const ScoreContext& s, const Mover& m) {
     auto ray = [&](int d) __attribute__((always_inline)) {
         int t = m.from + d;
         while (board[t] == EMPTY) {
@@ -188,23 +191,25 @@ inline void slide(Move*& out, const ScoreContext& s, const Mover& m) {
         if (is_enemy<Side>(code)) add_capture<Side, Scored, Kind>(out, s, m, t, code);
     };
     (ray(D), ...);
+    return out;
 }
 
 template <int Side, bool Scored, int Kind, int... D>
-inline void step(Move*& out, const ScoreContext& s, const Mover& m) {
+__attribute__((always_inline)) inline Move* step(Move* out, const ScoreContext& s, const Mover& m) {
     auto target = [&](int d) __attribute__((always_inline)) {
         const int code = m.at[d];
         if (code == EMPTY) add_quiet<Scored>(out, s, m, m.from + d);
         else if (is_enemy<Side>(code)) add_capture<Side, Scored, Kind>(out, s, m, m.from + d, code);
     };
     (target(D), ...);
+    return out;
 }
 
 template <int Side, bool Scored>
-void castling(Move*& out, const ScoreContext& s, const Mover& king) {
+Move* castling(Move* out, const ScoreContext& s, const Mover& king) {
     constexpr int home = Side == WHITE ? E1 : E8;
     constexpr int enemy = -Side;
-    if (touched[home] != 0) return;
+    if (touched[home] != 0) return out;
     // An untouched rook corner stands for the rook; the destination square is left to
     // the legality test after the move is made.
     if (touched[home + 3] == 0 && board[home + 1] == EMPTY && board[home + 2] == EMPTY &&
@@ -217,10 +222,11 @@ void castling(Move*& out, const ScoreContext& s, const Mover& king) {
         add_quiet<Scored>(out, s, king, home - 2);
         out[-1].castle = 2;
     }
+    return out;
 }
 
 template <int Side, bool Scored>
-void gen_moves_for(Move*& out) {
+Move* gen_moves_for(Move* out) {
     constexpr int forward = 10 * Side;
     ScoreContext s{};
     if constexpr (Scored) s = score_context();
@@ -235,7 +241,7 @@ void gen_moves_for(Move*& out) {
             const bool home_rank = Side == WHITE ? sq < 39 : sq > 80;
             if (m.at[forward] == EMPTY) {
                 if (promotes) {
-                    add_promotions<Side, Scored>(out, s, m, sq + forward);
+                    out = add_promotions<Side, Scored>(out, s, m, sq + forward);
                 } else {
                     add_quiet<Scored>(out, s, m, sq + forward);
                     if (home_rank && m.at[2 * forward] == EMPTY) add_quiet<Scored>(out, s, m, sq + 2 * forward);
@@ -244,7 +250,7 @@ void gen_moves_for(Move*& out) {
             auto capture = [&](int d) __attribute__((always_inline)) {
                 const int victim = m.at[d];
                 if (is_enemy<Side>(victim)) {
-                    if (promotes) add_promotions<Side, Scored>(out, s, m, sq + d);
+                    if (promotes) out = add_promotions<Side, Scored>(out, s, m, sq + d);
                     else add_capture<Side, Scored, PAWN>(out, s, m, sq + d, victim);
                 }
             };
@@ -259,16 +265,17 @@ void gen_moves_for(Move*& out) {
             }
             break;
         }
-        case KNIGHT: step<Side, Scored, KNIGHT, 8, -8, 12, -12, 19, -19, 21, -21>(out, s, m); break;
-        case BISHOP: slide<Side, Scored, BISHOP, 9, -9, 11, -11>(out, s, m); break;
-        case ROOK: slide<Side, Scored, ROOK, 1, -1, 10, -10>(out, s, m); break;
-        case QUEEN: slide<Side, Scored, QUEEN, 9, -9, 11, -11, 1, -1, 10, -10>(out, s, m); break;
+        case KNIGHT: out = step<Side, Scored, KNIGHT, 8, -8, 12, -12, 19, -19, 21, -21>(out, s, m); break;
+        case BISHOP: out = slide<Side, Scored, BISHOP, 9, -9, 11, -11>(out, s, m); break;
+        case ROOK: out = slide<Side, Scored, ROOK, 1, -1, 10, -10>(out, s, m); break;
+        case QUEEN: out = slide<Side, Scored, QUEEN, 9, -9, 11, -11, 1, -1, 10, -10>(out, s, m); break;
         case KING:
-            step<Side, Scored, KING, 1, -1, 9, -9, 10, -10, 11, -11>(out, s, m);
-            castling<Side, Scored>(out, s, m);
+            out = step<Side, Scored, KING, 1, -1, 9, -9, 10, -10, 11, -11>(out, s, m);
+            out = castling<Side, Scored>(out, s, m);
             break;
         }
     }
+    return out;
 }
 
 // ---- Captures for the quiescence search ------------------------------------------------
@@ -319,43 +326,46 @@ inline void capture_ray(Move*& out, int from, const std::uint64_t* rays, const C
 }
 
 template <int Side, int Kind, int... D>
-inline void capture_rays(Move*& out, int from, const CaptureContext& c) {
+inline Move* capture_rays(Move* out, int from, const CaptureContext& c) {
     const std::uint64_t* rays = ray_bits[from].data();
     (capture_ray<Side, Kind, D>(out, from, rays, c), ...);
+    return out;
 }
 
 // Knight jumps are tried in increasing step, which is the order of the squares' bits.
 template <int Side>
-inline void knight_captures(Move*& out, int from, const CaptureContext& c) {
+inline Move* knight_captures(Move* out, int from, const CaptureContext& c) {
     for (std::uint64_t hits = knight_bits[from] & c.prey; hits != 0; hits &= hits - 1)
         add_plain_capture<Side, KNIGHT>(out, from, bit_square[std::countr_zero(hits)], c);
+    return out;
 }
 
 template <int Side, int... D>
-inline void king_steps(Move*& out, int from, const CaptureContext& c) {
+inline Move* king_steps(Move* out, int from, const CaptureContext& c) {
     const int* at = &board[from];
     auto target = [&](int d) __attribute__((always_inline)) {
         if (is_target<Side>(at[d], false)) add_plain_capture<Side, KING>(out, from, from + d, c);
     };
     (target(D), ...);
+    return out;
 }
 
 template <int Side>
-inline void king_captures(Move*& out, int from, const CaptureContext& c) {
-    if ((king_bits[from] & c.prey) != 0) king_steps<Side, 1, -1, 9, -9, -10, 10, -11, 11>(out, from, c);
+inline Move* king_captures(Move* out, int from, const CaptureContext& c) {
+    return (king_bits[from] & c.prey) != 0 ? king_steps<Side, 1, -1, 9, -9, -10, 10, -11, 11>(out, from, c) : out;
 }
 
 template <int Side>
-inline void bishop_captures(Move*& out, int from, const CaptureContext& c) {
-    if (diagonal_bits[from] & c.prey) capture_rays<Side, BISHOP, 9, -9, -11, 11>(out, from, c);
+inline Move* bishop_captures(Move* out, int from, const CaptureContext& c) {
+    return (diagonal_bits[from] & c.prey) != 0 ? capture_rays<Side, BISHOP, 9, -9, -11, 11>(out, from, c) : out;
 }
 template <int Side>
-inline void rook_captures(Move*& out, int from, const CaptureContext& c) {
-    if (orthogonal_bits[from] & c.prey) capture_rays<Side, ROOK, 1, -1, -10, 10>(out, from, c);
+inline Move* rook_captures(Move* out, int from, const CaptureContext& c) {
+    return (orthogonal_bits[from] & c.prey) != 0 ? capture_rays<Side, ROOK, 1, -1, -10, 10>(out, from, c) : out;
 }
 template <int Side>
-inline void queen_captures(Move*& out, int from, const CaptureContext& c) {
-    capture_rays<Side, QUEEN, 1, -1, 9, -9, -10, 10, -11, 11>(out, from, c);
+inline Move* queen_captures(Move* out, int from, const CaptureContext& c) {
+    return capture_rays<Side, QUEEN, 1, -1, 9, -9, -10, 10, -11, 11>(out, from, c);
 }
 
 // The scan order of the men, as a bit at a time: a1 upward for White, h8 downward for Black.
@@ -373,7 +383,7 @@ inline int next_bit(std::uint64_t& men) {
 }
 
 template <int Side>
-void gen_captures_for(Move*& out, const CaptureContext& c) {
+Move* gen_captures_for(Move* out, const CaptureContext& c) {
     constexpr int forward = 10 * Side;
     for (std::uint64_t men = Side == WHITE ? white_men : black_men; men != 0;) {
         const int sq = next_man<Side>(men);
@@ -396,13 +406,14 @@ void gen_captures_for(Move*& out, const CaptureContext& c) {
             }
             break;
         }
-        case KNIGHT: knight_captures<Side>(out, sq, c); break;
-        case BISHOP: bishop_captures<Side>(out, sq, c); break;
-        case ROOK: rook_captures<Side>(out, sq, c); break;
-        case QUEEN: queen_captures<Side>(out, sq, c); break;
-        case KING: king_captures<Side>(out, sq, c); break;
+        case KNIGHT: out = knight_captures<Side>(out, sq, c); break;
+        case BISHOP: out = bishop_captures<Side>(out, sq, c); break;
+        case ROOK: out = rook_captures<Side>(out, sq, c); break;
+        case QUEEN: out = queen_captures<Side>(out, sq, c); break;
+        case KING: out = king_captures<Side>(out, sq, c); break;
         }
     }
+    return out;
 }
 
 constexpr std::uint64_t FILE_A_BITS = 0x0101010101010101ULL;
@@ -415,7 +426,7 @@ constexpr std::uint64_t FILE_H_BITS = 0x8080808080808080ULL;
 // score comes from the quiet-move tables, could tie with anything, so a side with a
 // pawn on its last rank but one is left to the scan.
 template <int Side>
-void gen_captures_by_kind(Move*& out, int floor) {
+Move* gen_captures_by_kind(Move* out, int floor) {
     const CaptureContext c = capture_context<Side>(floor);
     const std::uint64_t own = Side == WHITE ? white_men : black_men;
     std::array<std::uint64_t, KING + 1> of_kind{};
@@ -426,8 +437,7 @@ void gen_captures_by_kind(Move*& out, int floor) {
     constexpr std::uint64_t last_rank_but_one = Side == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
     const std::uint64_t pawns = of_kind[PAWN];
     if (pawns & last_rank_but_one) {
-        gen_captures_for<Side>(out, c);
-        return;
+        return gen_captures_for<Side>(out, c);
     }
     // Pawn captures from shifts of the pawn bits: a step of 11 * Side is one of 9 bits
     // towards the h-file for White and the a-file for Black, one of 9 * Side is 7 bits
@@ -446,11 +456,12 @@ void gen_captures_by_kind(Move*& out, int floor) {
         if ((by11 >> bit) & 1) add_plain_capture<Side, PAWN>(out, sq, sq + 11 * Side, c);
         if ((by9 >> bit) & 1) add_plain_capture<Side, PAWN>(out, sq, sq + 9 * Side, c);
     }
-    for (std::uint64_t men = of_kind[KNIGHT]; men != 0;) knight_captures<Side>(out, next_man<Side>(men), c);
-    for (std::uint64_t men = of_kind[BISHOP]; men != 0;) bishop_captures<Side>(out, next_man<Side>(men), c);
-    for (std::uint64_t men = of_kind[ROOK]; men != 0;) rook_captures<Side>(out, next_man<Side>(men), c);
-    for (std::uint64_t men = of_kind[QUEEN]; men != 0;) queen_captures<Side>(out, next_man<Side>(men), c);
-    for (std::uint64_t men = of_kind[KING]; men != 0;) king_captures<Side>(out, next_man<Side>(men), c);
+    for (std::uint64_t men = of_kind[KNIGHT]; men != 0;) out = knight_captures<Side>(out, next_man<Side>(men), c);
+    for (std::uint64_t men = of_kind[BISHOP]; men != 0;) out = bishop_captures<Side>(out, next_man<Side>(men), c);
+    for (std::uint64_t men = of_kind[ROOK]; men != 0;) out = rook_captures<Side>(out, next_man<Side>(men), c);
+    for (std::uint64_t men = of_kind[QUEEN]; men != 0;) out = queen_captures<Side>(out, next_man<Side>(men), c);
+    for (std::uint64_t men = of_kind[KING]; men != 0;) out = king_captures<Side>(out, next_man<Side>(men), c);
+    return out;
 }
 
 template <bool Scored>
@@ -460,8 +471,8 @@ void gen_all_moves(int in_check) {
     legality_hint[ply] = {hash_key, game_ply, in_check};
     list_picks[ply] = 0;
     Move* out = &moves[list_start[ply]];
-    if (side == WHITE) gen_moves_for<WHITE, Scored>(out);
-    else gen_moves_for<BLACK, Scored>(out);
+    if (side == WHITE) out = gen_moves_for<WHITE, Scored>(out);
+    else out = gen_moves_for<BLACK, Scored>(out);
     move_count = static_cast<int>(out - moves.data());
     list_start[ply + 1] = move_count;
 }
@@ -479,8 +490,8 @@ void gen_captures(int floor) {
     legality_hint[ply].in_check = -1;
     list_picks[ply] = 0;
     Move* out = &moves[list_start[ply]];
-    if (side == WHITE) gen_captures_by_kind<WHITE>(out, floor);
-    else gen_captures_by_kind<BLACK>(out, floor);
+    if (side == WHITE) out = gen_captures_by_kind<WHITE>(out, floor);
+    else out = gen_captures_by_kind<BLACK>(out, floor);
     move_count = static_cast<int>(out - moves.data());
     list_start[ply + 1] = move_count;
 }
