@@ -180,7 +180,7 @@ inline bool is_enemy(int code) {
 
 // Each direction its own loop, so that the step is a constant.
 template <int Side, bool Scored, int Kind, int... D>
-inline Move* slide(Move* out, const ScoreContext& s, const Mover& m) {
+inline Move* slide(Move* out, const ScoreContext& s, const Mover m) {
     auto ray = [&](int d) __attribute__((always_inline)) {
         int t = m.from + d;
         while (board[t] == EMPTY) {
