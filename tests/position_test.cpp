@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -383,6 +384,116 @@ TEST(MoveGen, CaptureFloorDropsOnlyCheapVictims) {
             EXPECT_EQ(texts(list), expected) << fen << " floor " << floor;
         }
     }
+}
+
+namespace {
+
+// The lists checked against plain rules that share nothing with the generators' bit
+// tricks: the quiescence list must be the full list's plain captures, a kind of man at
+// a time, each kind's men in scan order and each man's directions in the quiescence
+// order, scored by victim and attacker; and every score in the full list must come
+// from the first ordering table that holds the move.
+constexpr int quiescence_directions[7][8] = {
+    {}, {11, 9, -11, -9}, {-21, -19, -12, -8, 8, 12, 19, 21}, {9, -9, -11, 11}, {1, -1, -10, 10},
+    {1, -1, 9, -9, -10, 10, -11, 11}, {1, -1, 9, -9, -10, 10, -11, 11}};
+
+int direction_rank(int kind, int from, int to) {
+    for (int i = 0; i < 8; ++i) {
+        const int d = quiescence_directions[kind][i];
+        if (d == 0) continue;
+        const int n = (to - from) / d;
+        if ((to - from) % d == 0 && n >= 1 && n <= (kind == KNIGHT || kind == KING || kind == PAWN ? 1 : 7))
+            return i;
+    }
+    return -1;
+}
+
+int expected_score(const Move& m, bool quiescence) {
+    const MovePair remembered[] = {hash_move, pv[0][ply], mate_killer[ply], killer1[ply], killer2[ply]};
+    const int table_scores[] = {90000, 80000, 70000, 30000, 20000};
+    const int tables = quiescence ? 0 : m.captured && !m.ep_capture ? 3 : m.ep_capture ? 0 : 5;
+    if (quiescence && remembered[1] == MovePair{m.from, m.to}) return 80000;
+    for (int i = 0; i < tables; ++i)
+        if (remembered[i] == MovePair{m.from, m.to}) return table_scores[i];
+    if (m.ep_capture) return 9000;
+    if (m.captured == 0) return history[board[m.from] + 7][m.from][m.to];
+    const int v = material_value[m.captured];
+    const int a = material_value[std::abs(board[m.from])];
+    const bool guarded = board[m.to + 9 * side] == -side * PAWN || board[m.to + 11 * side] == -side * PAWN;
+    return (!quiescence && a > v + 50 && guarded ? 40000 : 50000) + 16 * v - a;
+}
+
+void check_lists(int depth, int& lists) {
+    // Remembered moves drawn from this node's own list, so that they hit.
+    gen_moves_unscored();
+    const int n = list_start[ply + 1] - list_start[ply];
+    auto pick = [&](int k) {
+        const Move& m = moves[list_start[ply] + (k * 7 + lists) % n];
+        return MovePair{m.from, m.to};
+    };
+    if (n > 0) {
+        hash_move = pick(1);
+        pv[0][ply] = pick(2);
+        mate_killer[ply] = pick(3);
+        killer1[ply] = pick(4);
+        killer2[ply] = pick(5);
+    }
+    gen_moves();
+    const std::vector<Move> full(moves.begin() + list_start[ply], moves.begin() + list_start[ply + 1]);
+    for (const Move& m : full)
+        if (m.promotion == 0) {
+            ASSERT_EQ(m.score, expected_score(m, false)) << move_text(m);
+        }
+
+    bool promoting = false;
+    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq)
+        promoting |= board[sq] == side * PAWN && (side == WHITE ? sq > 80 : sq < 39);
+    if (!promoting) {
+        std::vector<Move> expected;
+        for (const Move& m : full)
+            if (m.captured && !m.ep_capture) expected.push_back(m);
+        auto order = [](const Move& m) {
+            const int kind = std::abs(board[m.from]);
+            return std::tuple(kind, side * m.from, direction_rank(kind, m.from, m.to));
+        };
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](const Move& a, const Move& b) { return order(a) < order(b); });
+        gen_captures();
+        const std::vector<Move> quiet_free(moves.begin() + list_start[ply], moves.begin() + list_start[ply + 1]);
+        ASSERT_EQ(texts(quiet_free), texts(expected));
+        for (const Move& m : quiet_free) {
+            ASSERT_EQ(m.captured, std::abs(board[m.to])) << move_text(m);
+            ASSERT_EQ(m.score, expected_score(m, true)) << move_text(m);
+        }
+        ++lists;
+    }
+    if (depth == 0) return;
+    gen_moves_unscored();
+    for (int i = list_start[ply]; i < list_start[ply + 1]; ++i) {
+        make_move(i);
+        if (last_move_legal()) check_lists(depth - 1, lists);
+        take_back();
+    }
+}
+
+}  // namespace
+
+TEST(MoveGen, ListsFollowThePlainRulesOverWholeTrees) {
+    for (auto& plane : history)
+        for (int from = 0; from < BOARD_CELLS; ++from)
+            for (int to = 0; to < BOARD_CELLS; ++to) plane[from][to] = (from * 31 + to * 7) % 1000;
+    // Pawns on both edge files, so that a capture wrapping round the board would show.
+    for (const char* fen : {KIWIPETE, "r3k2r/p6p/1n4b1/P1p3pP/p1P3Pp/1B4N1/P6P/R3K2R w KQkq -",
+                            "r3k2r/p6p/1n4b1/P1p3pP/p1P3Pp/1B4N1/P6P/R3K2R b KQkq -",
+                            "2r1r1k1/pp1q1ppp/2n1bn2/3p4/3P4/2NBPN2/PPQ2PPP/2R2RK1 w - - 0 1"}) {
+        setup(fen);
+        int lists = 0;
+        check_lists(2, lists);
+        EXPECT_GT(lists, 100) << fen;
+    }
+    hash_move = {0, 0};
+    pv[0].fill({0, 0});
+    clear_ordering();
 }
 
 TEST(Attack, SquaresKingsAndPins) {

@@ -44,27 +44,76 @@ inline int next_man(std::uint64_t& men) {
     return bit_square[bit];
 }
 
-inline bool matches(const MovePair& p, int from, int to) { return p.from == from && p.to == to; }
+// The search's memory of good moves for this ply, loaded once per list: the list is
+// written through byte fields, which the compiler must assume may alias any global, so
+// it would otherwise reload these after every move written. A pair becomes one number,
+// each test one compare; `starts` marks the squares any of them moves from, so that a
+// man standing elsewhere skips the tests.
+constexpr std::uint64_t pair_key(int from, int to) {
+    return std::uint64_t{static_cast<std::uint32_t>(from)} | std::uint64_t{static_cast<std::uint32_t>(to)} << 32;
+}
+
+struct ScoreContext {
+    std::uint64_t hash, pv, mate, killer1, killer2;
+    std::uint64_t starts;  // occupancy bits of the pairs' from-squares
+};
+
+inline std::uint64_t start_bit(const MovePair& p) {
+    if (p.from < 0 || p.from >= BOARD_CELLS || square_bit[p.from] < 0) return 0;
+    return square_mask(p.from);
+}
+
+inline ScoreContext score_context() {
+    const MovePair& pv_move = pv[0][ply];
+    return {pair_key(hash_move.from, hash_move.to),
+            pair_key(pv_move.from, pv_move.to),
+            pair_key(mate_killer[ply].from, mate_killer[ply].to),
+            pair_key(killer1[ply].from, killer1[ply].to),
+            pair_key(killer2[ply].from, killer2[ply].to),
+            start_bit(hash_move) | start_bit(pv_move) | start_bit(mate_killer[ply]) | start_bit(killer1[ply]) |
+                start_bit(killer2[ply])};
+}
+
+// One man's part of the list: where it stands, whether a remembered move starts there,
+// and its row of the history table.
+struct Mover {
+    int from;
+    const int* at;  // &board[from]: the targets are read at constant offsets from it
+    bool remembered;
+    const int* history_row;
+};
+
+inline Mover mover(const ScoreContext& s, int from) {
+    return {from, &board[from], (s.starts & square_mask(from)) != 0, history[board[from] + 7][from].data()};
+}
 
 // Quiet moves: the search's memory of good moves, then history.
-inline int quiet_score(int from, int to) {
-    if (matches(hash_move, from, to)) return HASH_MOVE_SCORE;
-    if (matches(pv[0][ply], from, to)) return PV_MOVE_SCORE;
-    if (matches(mate_killer[ply], from, to)) return MATE_KILLER_SCORE;
-    if (matches(killer1[ply], from, to)) return KILLER1_SCORE;
-    if (matches(killer2[ply], from, to)) return KILLER2_SCORE;
-    return history[board[from] + 7][from][to];
+inline int quiet_score(const ScoreContext& s, const Mover& m, int to) {
+    if (m.remembered) {
+        const std::uint64_t key = pair_key(m.from, to);
+        if (key == s.hash) return HASH_MOVE_SCORE;
+        if (key == s.pv) return PV_MOVE_SCORE;
+        if (key == s.mate) return MATE_KILLER_SCORE;
+        if (key == s.killer1) return KILLER1_SCORE;
+        if (key == s.killer2) return KILLER2_SCORE;
+    }
+    return m.history_row[to];
 }
+
+inline int quiet_score(int from, int to) { return quiet_score(score_context(), mover(score_context(), from), to); }
 
 // Captures: most valuable victim first, least valuable attacker next; a capture by a
 // clearly bigger piece of a pawn-guarded victim is likely to lose material and ranks lower.
 template <int Side>
-inline int capture_score(int from, int to) {
-    if (matches(hash_move, from, to)) return HASH_MOVE_SCORE;
-    if (matches(pv[0][ply], from, to)) return PV_MOVE_SCORE;
-    if (matches(mate_killer[ply], from, to)) return MATE_KILLER_SCORE;
-    const int v = material_value[Side == WHITE ? -board[to] : board[to]];
-    const int a = material_value[Side == WHITE ? board[from] : -board[from]];
+inline int capture_score(const ScoreContext& s, const Mover& m, int attacker, int to, int victim) {
+    if (m.remembered) {
+        const std::uint64_t key = pair_key(m.from, to);
+        if (key == s.hash) return HASH_MOVE_SCORE;
+        if (key == s.pv) return PV_MOVE_SCORE;
+        if (key == s.mate) return MATE_KILLER_SCORE;
+    }
+    const int v = material_value[Side == WHITE ? -victim : victim];
+    const int a = material_value[attacker];
     if (a > v + 50) {
         constexpr int enemy_pawn = -Side;
         if (board[to + 9 * Side] == enemy_pawn || board[to + 11 * Side] == enemy_pawn)
@@ -73,20 +122,30 @@ inline int capture_score(int from, int to) {
     return GOOD_CAPTURE_BASE + 16 * v - a;
 }
 
+template <int Side>
+inline int capture_score(int from, int to) {
+    const ScoreContext s = score_context();
+    return capture_score<Side>(s, mover(s, from), Side == WHITE ? board[from] : -board[from], to, board[to]);
+}
+
 // The generators fill the list through a local cursor, stored back into move_count
-// once at the end: the compiler can then keep it in a register.
+// once at the end: the compiler can then keep it in a register. Each piece's part takes
+// the cursor by value and returns it; a cursor reached through a reference would be
+// reloaded after every move written, since a byte store may alias anything.
 inline void write(Move*& out, int from, int to, int captured, int promotion, int castle, int ep_capture, int score) {
     *out++ = move_record(from, to, captured, promotion, castle, ep_capture, score);
 }
 
 // Counting (perft) needs the moves but not their order; Scored = false leaves every score 0.
 template <bool Scored>
-inline void add_quiet(Move*& out, int from, int to) { write(out, from, to, 0, 0, 0, 0, Scored ? quiet_score(from, to) : 0); }
+inline void add_quiet(Move*& out, const ScoreContext& s, const Mover& m, int to) {
+    write(out, m.from, to, 0, 0, 0, 0, Scored ? quiet_score(s, m, to) : 0);
+}
 
-template <int Side, bool Scored>
-inline void add_capture(Move*& out, int from, int to) {
-    const int kind = Side == WHITE ? -board[to] : board[to];
-    write(out, from, to, kind, 0, 0, 0, Scored ? capture_score<Side>(from, to) : 0);
+template <int Side, bool Scored, int Kind>
+inline void add_capture(Move*& out, const ScoreContext& s, const Mover& m, int to, int victim) {
+    const int kind = Side == WHITE ? -victim : victim;
+    write(out, m.from, to, kind, 0, 0, 0, Scored ? capture_score<Side>(s, m, Kind, to, victim) : 0);
 }
 
 template <bool Scored>
@@ -95,18 +154,20 @@ inline void add_ep(Move*& out, int from, int to, int ep_capture) {
 }
 
 template <int Side, bool Scored>
-inline void add_promotions(Move*& out, int from, int to) {
+inline Move* add_promotions(Move* out, const ScoreContext& s, const Mover& m, int to) {
+    const int from = m.from;
     const int victim = board[to];
     const int kind = Side == WHITE ? -victim : victim;
     if constexpr (!Scored) {
         for (int piece : {QUEEN, ROOK, BISHOP, KNIGHT}) write(out, from, to, kind, piece, 0, 0, 0);
-        return;
+        return out;
     }
-    const int base = victim == EMPTY ? quiet_score(from, to) : capture_score<Side>(from, to);
+    const int base = victim == EMPTY ? quiet_score(s, m, to) : capture_score<Side>(s, m, PAWN, to, victim);
     write(out, from, to, kind, QUEEN, 0, 0, base + QUEEN_PROMOTION_BONUS);
     write(out, from, to, kind, ROOK, 0, 0, base);
     write(out, from, to, kind, BISHOP, 0, 0, base);
     write(out, from, to, kind, KNIGHT, 0, 0, base + KNIGHT_PROMOTION_BONUS);
+    return out;
 }
 
 // An enemy for White is any black piece; Black's generator never targets the white
@@ -117,78 +178,84 @@ inline bool is_enemy(int code) {
     else return code >= PAWN && code <= QUEEN;
 }
 
-template <int Side, bool Scored>
-inline void slide(Move*& out, int from, const int* steps, int count) {
-    for (int i = 0; i < count; ++i) {
-        const int d = steps[i];
-        int t = from + d;
+// Each direction its own loop, so that the step is a constant.
+template <int Side, bool Scored, int Kind, int... D>
+inline Move* slide(Move* out, const ScoreContext& s, const Mover m) {
+    auto ray = [&](int d) __attribute__((always_inline)) {
+        int t = m.from + d;
         while (board[t] == EMPTY) {
-            add_quiet<Scored>(out, from, t);
+            add_quiet<Scored>(out, s, m, t);
             t += d;
         }
-        if (is_enemy<Side>(board[t])) add_capture<Side, Scored>(out, from, t);
-    }
+        const int code = board[t];
+        if (is_enemy<Side>(code)) add_capture<Side, Scored, Kind>(out, s, m, t, code);
+    };
+    (ray(D), ...);
+    return out;
+}
+
+template <int Side, bool Scored, int Kind, int... D>
+__attribute__((always_inline)) inline Move* step(Move* out, const ScoreContext& s, const Mover& m) {
+    auto target = [&](int d) __attribute__((always_inline)) {
+        const int code = m.at[d];
+        if (code == EMPTY) add_quiet<Scored>(out, s, m, m.from + d);
+        else if (is_enemy<Side>(code)) add_capture<Side, Scored, Kind>(out, s, m, m.from + d, code);
+    };
+    (target(D), ...);
+    return out;
 }
 
 template <int Side, bool Scored>
-inline void step(Move*& out, int from, const int* steps, int count) {
-    for (int i = 0; i < count; ++i) {
-        const int t = from + steps[i];
-        if (board[t] == EMPTY) add_quiet<Scored>(out, from, t);
-        else if (is_enemy<Side>(board[t])) add_capture<Side, Scored>(out, from, t);
-    }
-}
-
-constexpr int knight_jumps[8] = {8, -8, 12, -12, 19, -19, 21, -21};
-constexpr int bishop_rays[4] = {9, -9, 11, -11};
-constexpr int rook_rays[4] = {1, -1, 10, -10};
-constexpr int queen_rays[8] = {9, -9, 11, -11, 1, -1, 10, -10};
-constexpr int king_steps[8] = {1, -1, 9, -9, 10, -10, 11, -11};
-
-template <int Side, bool Scored>
-void castling(Move*& out) {
+Move* castling(Move* out, const ScoreContext& s, const Mover& king) {
     constexpr int home = Side == WHITE ? E1 : E8;
     constexpr int enemy = -Side;
-    if (touched[home] != 0) return;
+    if (touched[home] != 0) return out;
     // An untouched rook corner stands for the rook; the destination square is left to
     // the legality test after the move is made.
     if (touched[home + 3] == 0 && board[home + 1] == EMPTY && board[home + 2] == EMPTY &&
         !attacked(home, enemy) && !attacked(home + 1, enemy)) {
-        add_quiet<Scored>(out, home, home + 2);
+        add_quiet<Scored>(out, s, king, home + 2);
         out[-1].castle = 1;
     }
     if (touched[home - 4] == 0 && board[home - 1] == EMPTY && board[home - 2] == EMPTY &&
         board[home - 3] == EMPTY && !attacked(home, enemy) && !attacked(home - 1, enemy)) {
-        add_quiet<Scored>(out, home, home - 2);
+        add_quiet<Scored>(out, s, king, home - 2);
         out[-1].castle = 2;
     }
+    return out;
 }
 
 template <int Side, bool Scored>
-void gen_moves_for(Move*& out) {
+Move* gen_moves_for(Move* out) {
     constexpr int forward = 10 * Side;
+    ScoreContext s{};
+    if constexpr (Scored) s = score_context();
     bool ep_done = ep_square == 0;
     for (std::uint64_t men = Side == WHITE ? white_men : black_men; men != 0;) {
         const int sq = next_man<Side>(men);
         const int code = board[sq] * Side;  // own pieces become positive
+        const Mover m = Scored ? mover(s, sq) : Mover{sq, &board[sq], false, nullptr};
         switch (code) {
         case PAWN: {
             const bool promotes = Side == WHITE ? sq > 80 : sq < 39;
             const bool home_rank = Side == WHITE ? sq < 39 : sq > 80;
-            if (board[sq + forward] == EMPTY) {
+            if (m.at[forward] == EMPTY) {
                 if (promotes) {
-                    add_promotions<Side, Scored>(out, sq, sq + forward);
+                    out = add_promotions<Side, Scored>(out, s, m, sq + forward);
                 } else {
-                    add_quiet<Scored>(out, sq, sq + forward);
-                    if (home_rank && board[sq + 2 * forward] == EMPTY) add_quiet<Scored>(out, sq, sq + 2 * forward);
+                    add_quiet<Scored>(out, s, m, sq + forward);
+                    if (home_rank && m.at[2 * forward] == EMPTY) add_quiet<Scored>(out, s, m, sq + 2 * forward);
                 }
             }
-            for (int d : {11 * Side, 9 * Side}) {
-                if (is_enemy<Side>(board[sq + d])) {
-                    if (promotes) add_promotions<Side, Scored>(out, sq, sq + d);
-                    else add_capture<Side, Scored>(out, sq, sq + d);
+            auto capture = [&](int d) __attribute__((always_inline)) {
+                const int victim = m.at[d];
+                if (is_enemy<Side>(victim)) {
+                    if (promotes) out = add_promotions<Side, Scored>(out, s, m, sq + d);
+                    else add_capture<Side, Scored, PAWN>(out, s, m, sq + d, victim);
                 }
-            }
+            };
+            capture(11 * Side);
+            capture(9 * Side);
             if (!ep_done) {
                 ep_done = true;
                 for (int d : {9, 11}) {
@@ -198,16 +265,17 @@ void gen_moves_for(Move*& out) {
             }
             break;
         }
-        case KNIGHT: step<Side, Scored>(out, sq, knight_jumps, 8); break;
-        case BISHOP: slide<Side, Scored>(out, sq, bishop_rays, 4); break;
-        case ROOK: slide<Side, Scored>(out, sq, rook_rays, 4); break;
-        case QUEEN: slide<Side, Scored>(out, sq, queen_rays, 8); break;
+        case KNIGHT: out = step<Side, Scored, KNIGHT, 8, -8, 12, -12, 19, -19, 21, -21>(out, s, m); break;
+        case BISHOP: out = slide<Side, Scored, BISHOP, 9, -9, 11, -11>(out, s, m); break;
+        case ROOK: out = slide<Side, Scored, ROOK, 1, -1, 10, -10>(out, s, m); break;
+        case QUEEN: out = slide<Side, Scored, QUEEN, 9, -9, 11, -11, 1, -1, 10, -10>(out, s, m); break;
         case KING:
-            step<Side, Scored>(out, sq, king_steps, 8);
-            castling<Side, Scored>(out);
+            out = step<Side, Scored, KING, 1, -1, 9, -9, 10, -10, 11, -11>(out, s, m);
+            out = castling<Side, Scored>(out, s, m);
             break;
         }
     }
+    return out;
 }
 
 // ---- Captures for the quiescence search ------------------------------------------------
@@ -220,48 +288,103 @@ inline bool is_target(int code, bool pawn) {
     else return code >= PAWN && code <= (pawn ? KING : QUEEN);
 }
 
-// Set by gen_captures: plain captures of a victim worth no more than this are left out.
-int victim_floor = -1;
+// What every capture's test and score reads, loaded once per list: the list is written
+// through byte fields, which the compiler must assume may alias any global, so it would
+// otherwise reload these after every move written.
+struct CaptureContext {
+    int floor;            // plain captures of a victim worth no more than this are left out
+    int pv_from, pv_to;   // this ply's principal-variation move
+    std::uint64_t enemy;  // every enemy man: what a pawn may take
+    std::uint64_t prey;   // what the pieces may take (Black's leave the white king alone)
+    std::uint64_t men;    // both sides' men
+};
 
 template <int Side>
-inline void add_plain_capture(Move*& out, int from, int to) {
+inline CaptureContext capture_context(int floor) {
+    const std::uint64_t enemy = Side == WHITE ? black_men : white_men;
+    return {floor, pv[0][ply].from, pv[0][ply].to, enemy,
+            Side == WHITE ? enemy : enemy & ~square_mask(white_king), white_men | black_men};
+}
+
+template <int Side, int Kind>
+inline void add_plain_capture(Move*& out, int from, int to, const CaptureContext& c) {
     const int kind = Side == WHITE ? -board[to] : board[to];
-    if (material_value[kind] <= victim_floor) return;
-    const int score = matches(pv[0][ply], from, to)
-                          ? PV_MOVE_SCORE
-                          : GOOD_CAPTURE_BASE + 16 * material_value[kind] -
-                                material_value[Side == WHITE ? board[from] : -board[from]];
+    const int v = material_value[kind];
+    if (v <= c.floor) return;
+    const int score = from == c.pv_from && to == c.pv_to ? PV_MOVE_SCORE
+                                                         : GOOD_CAPTURE_BASE + 16 * v - material_value[Kind];
     write(out, from, to, kind, 0, 0, 0, score);
 }
 
+// The first man along the ray from `from` in direction D, if it is prey.
+template <int Side, int Kind, int D>
+inline void capture_ray(Move*& out, int from, const std::uint64_t* rays, const CaptureContext& c) {
+    const std::uint64_t blockers = c.men & rays[slot_of(D)];
+    if ((blockers & c.prey) == 0) return;
+    const int bit = D > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+    if ((c.prey >> bit) & 1) add_plain_capture<Side, Kind>(out, from, bit_square[bit], c);
+}
+
+template <int Side, int Kind, int... D>
+inline Move* capture_rays(Move* out, int from, const CaptureContext& c) {
+    const std::uint64_t* rays = ray_bits[from].data();
+    (capture_ray<Side, Kind, D>(out, from, rays, c), ...);
+    return out;
+}
+
+// Knight jumps are tried in increasing step, which is the order of the squares' bits.
 template <int Side>
-inline void capture_rays(Move*& out, int from, const int* steps, int count, std::uint64_t enemy) {
-    for (int i = 0; i < count; ++i) {
-        const int d = steps[i];
-        if ((enemy & ray_bits[from][slot_of(d)]) == 0) continue;
-        int t = from + d;
-        while (board[t] == EMPTY) t += d;
-        if (is_target<Side>(board[t], false)) add_plain_capture<Side>(out, from, t);
-    }
+inline Move* knight_captures(Move* out, int from, const CaptureContext& c) {
+    for (std::uint64_t hits = knight_bits[from] & c.prey; hits != 0; hits &= hits - 1)
+        add_plain_capture<Side, KNIGHT>(out, from, bit_square[std::countr_zero(hits)], c);
+    return out;
+}
+
+template <int Side, int... D>
+inline Move* king_steps(Move* out, int from, const CaptureContext& c) {
+    const int* at = &board[from];
+    auto target = [&](int d) __attribute__((always_inline)) {
+        if (is_target<Side>(at[d], false)) add_plain_capture<Side, KING>(out, from, from + d, c);
+    };
+    (target(D), ...);
+    return out;
 }
 
 template <int Side>
-inline void capture_steps(Move*& out, int from, const int* steps, int count) {
-    for (int i = 0; i < count; ++i) {
-        const int t = from + steps[i];
-        if (is_target<Side>(board[t], false)) add_plain_capture<Side>(out, from, t);
-    }
+inline Move* king_captures(Move* out, int from, const CaptureContext& c) {
+    return (king_bits[from] & c.prey) != 0 ? king_steps<Side, 1, -1, 9, -9, -10, 10, -11, 11>(out, from, c) : out;
 }
 
-constexpr int q_knight_jumps[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
-constexpr int q_bishop_rays[4] = {9, -9, -11, 11};
-constexpr int q_rook_rays[4] = {1, -1, -10, 10};
-constexpr int q_queen_rays[8] = {1, -1, 9, -9, -10, 10, -11, 11};
+template <int Side>
+inline Move* bishop_captures(Move* out, int from, const CaptureContext& c) {
+    return (diagonal_bits[from] & c.prey) != 0 ? capture_rays<Side, BISHOP, 9, -9, -11, 11>(out, from, c) : out;
+}
+template <int Side>
+inline Move* rook_captures(Move* out, int from, const CaptureContext& c) {
+    return (orthogonal_bits[from] & c.prey) != 0 ? capture_rays<Side, ROOK, 1, -1, -10, 10>(out, from, c) : out;
+}
+template <int Side>
+inline Move* queen_captures(Move* out, int from, const CaptureContext& c) {
+    return capture_rays<Side, QUEEN, 1, -1, 9, -9, -10, 10, -11, 11>(out, from, c);
+}
+
+// The scan order of the men, as a bit at a time: a1 upward for White, h8 downward for Black.
+template <int Side>
+inline int next_bit(std::uint64_t& men) {
+    int bit;
+    if constexpr (Side == WHITE) {
+        bit = std::countr_zero(men);
+        men &= men - 1;
+    } else {
+        bit = 63 - std::countl_zero(men);
+        men ^= std::uint64_t{1} << bit;
+    }
+    return bit;
+}
 
 template <int Side>
-void gen_captures_for(Move*& out) {
+Move* gen_captures_for(Move* out, const CaptureContext& c) {
     constexpr int forward = 10 * Side;
-    const std::uint64_t enemy = Side == WHITE ? black_men : white_men;
     for (std::uint64_t men = Side == WHITE ? white_men : black_men; men != 0;) {
         const int sq = next_man<Side>(men);
         const int code = board[sq] * Side;  // own pieces become positive
@@ -278,23 +401,23 @@ void gen_captures_for(Move*& out) {
                     write(out, sq, t, kind, QUEEN, 0, 0,
                           capture_score<Side>(sq, t) + QUIESCENCE_PROMOTION_CAPTURE_BONUS);
                 } else {
-                    add_plain_capture<Side>(out, sq, t);
+                    add_plain_capture<Side, PAWN>(out, sq, t, c);
                 }
             }
             break;
         }
-        case KNIGHT:
-            if (enemy & knight_bits[sq]) capture_steps<Side>(out, sq, q_knight_jumps, 8);
-            break;
-        case BISHOP: capture_rays<Side>(out, sq, q_bishop_rays, 4, enemy); break;
-        case ROOK: capture_rays<Side>(out, sq, q_rook_rays, 4, enemy); break;
-        case QUEEN: capture_rays<Side>(out, sq, q_queen_rays, 8, enemy); break;
-        case KING:
-            if (enemy & king_bits[sq]) capture_steps<Side>(out, sq, q_queen_rays, 8);
-            break;
+        case KNIGHT: out = knight_captures<Side>(out, sq, c); break;
+        case BISHOP: out = bishop_captures<Side>(out, sq, c); break;
+        case ROOK: out = rook_captures<Side>(out, sq, c); break;
+        case QUEEN: out = queen_captures<Side>(out, sq, c); break;
+        case KING: out = king_captures<Side>(out, sq, c); break;
         }
     }
+    return out;
 }
+
+constexpr std::uint64_t FILE_A_BITS = 0x0101010101010101ULL;
+constexpr std::uint64_t FILE_H_BITS = 0x8080808080808080ULL;
 
 // The same captures a kind of man at a time, each kind in the scan order above, which
 // saves a hard-to-predict branch on every man. Two captures by different kinds never
@@ -303,35 +426,42 @@ void gen_captures_for(Move*& out) {
 // score comes from the quiet-move tables, could tie with anything, so a side with a
 // pawn on its last rank but one is left to the scan.
 template <int Side>
-void gen_captures_by_kind(Move*& out) {
+Move* gen_captures_by_kind(Move* out, int floor) {
+    const CaptureContext c = capture_context<Side>(floor);
     const std::uint64_t own = Side == WHITE ? white_men : black_men;
-    const std::uint64_t enemy = Side == WHITE ? black_men : white_men;
     std::array<std::uint64_t, KING + 1> of_kind{};
     for (std::uint64_t men = own; men != 0; men &= men - 1) {
         const int bit = std::countr_zero(men);
         of_kind[board[bit_square[bit]] * Side] |= std::uint64_t{1} << bit;
     }
     constexpr std::uint64_t last_rank_but_one = Side == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
-    if (of_kind[PAWN] & last_rank_but_one) {
-        gen_captures_for<Side>(out);
-        return;
+    const std::uint64_t pawns = of_kind[PAWN];
+    if (pawns & last_rank_but_one) {
+        return gen_captures_for<Side>(out, c);
     }
-    for (std::uint64_t men = of_kind[PAWN]; men != 0;) {
-        const int sq = next_man<Side>(men);
-        for (int d : {11 * Side, 9 * Side})
-            if (is_target<Side>(board[sq + d], true)) add_plain_capture<Side>(out, sq, sq + d);
+    // Pawn captures from shifts of the pawn bits: a step of 11 * Side is one of 9 bits
+    // towards the h-file for White and the a-file for Black, one of 9 * Side is 7 bits
+    // the other way. Each pawn still writes its step-11 capture before its step-9 one.
+    std::uint64_t by11, by9;
+    if constexpr (Side == WHITE) {
+        by11 = (c.enemy >> 9) & pawns & ~FILE_H_BITS;
+        by9 = (c.enemy >> 7) & pawns & ~FILE_A_BITS;
+    } else {
+        by11 = (c.enemy << 9) & pawns & ~FILE_A_BITS;
+        by9 = (c.enemy << 7) & pawns & ~FILE_H_BITS;
     }
-    for (std::uint64_t men = of_kind[KNIGHT]; men != 0;) {
-        const int sq = next_man<Side>(men);
-        if (enemy & knight_bits[sq]) capture_steps<Side>(out, sq, q_knight_jumps, 8);
+    for (std::uint64_t men = by11 | by9; men != 0;) {
+        const int bit = next_bit<Side>(men);
+        const int sq = bit_square[bit];
+        if ((by11 >> bit) & 1) add_plain_capture<Side, PAWN>(out, sq, sq + 11 * Side, c);
+        if ((by9 >> bit) & 1) add_plain_capture<Side, PAWN>(out, sq, sq + 9 * Side, c);
     }
-    for (std::uint64_t men = of_kind[BISHOP]; men != 0;) capture_rays<Side>(out, next_man<Side>(men), q_bishop_rays, 4, enemy);
-    for (std::uint64_t men = of_kind[ROOK]; men != 0;) capture_rays<Side>(out, next_man<Side>(men), q_rook_rays, 4, enemy);
-    for (std::uint64_t men = of_kind[QUEEN]; men != 0;) capture_rays<Side>(out, next_man<Side>(men), q_queen_rays, 8, enemy);
-    for (std::uint64_t men = of_kind[KING]; men != 0;) {
-        const int sq = next_man<Side>(men);
-        if (enemy & king_bits[sq]) capture_steps<Side>(out, sq, q_queen_rays, 8);
-    }
+    for (std::uint64_t men = of_kind[KNIGHT]; men != 0;) out = knight_captures<Side>(out, next_man<Side>(men), c);
+    for (std::uint64_t men = of_kind[BISHOP]; men != 0;) out = bishop_captures<Side>(out, next_man<Side>(men), c);
+    for (std::uint64_t men = of_kind[ROOK]; men != 0;) out = rook_captures<Side>(out, next_man<Side>(men), c);
+    for (std::uint64_t men = of_kind[QUEEN]; men != 0;) out = queen_captures<Side>(out, next_man<Side>(men), c);
+    for (std::uint64_t men = of_kind[KING]; men != 0;) out = king_captures<Side>(out, next_man<Side>(men), c);
+    return out;
 }
 
 template <bool Scored>
@@ -341,8 +471,8 @@ void gen_all_moves(int in_check) {
     legality_hint[ply] = {hash_key, game_ply, in_check};
     list_picks[ply] = 0;
     Move* out = &moves[list_start[ply]];
-    if (side == WHITE) gen_moves_for<WHITE, Scored>(out);
-    else gen_moves_for<BLACK, Scored>(out);
+    if (side == WHITE) out = gen_moves_for<WHITE, Scored>(out);
+    else out = gen_moves_for<BLACK, Scored>(out);
     move_count = static_cast<int>(out - moves.data());
     list_start[ply + 1] = move_count;
 }
@@ -358,12 +488,11 @@ void gen_captures() { gen_captures(-1); }
 
 void gen_captures(int floor) {
     if (ply < 0) ply = 0;
-    victim_floor = floor;
     legality_hint[ply].in_check = -1;
     list_picks[ply] = 0;
     Move* out = &moves[list_start[ply]];
-    if (side == WHITE) gen_captures_by_kind<WHITE>(out);
-    else gen_captures_by_kind<BLACK>(out);
+    if (side == WHITE) out = gen_captures_by_kind<WHITE>(out, floor);
+    else out = gen_captures_by_kind<BLACK>(out, floor);
     move_count = static_cast<int>(out - moves.data());
     list_start[ply + 1] = move_count;
 }

@@ -47,3 +47,14 @@ inline constexpr auto knight_bits = neighbourhood({8, -8, 12, -12, 19, -19, 21, 
 inline constexpr auto king_bits = neighbourhood({1, -1, 9, -9, 10, -10, 11, -11});
 
 static_assert(ray_bits[A1][slot_of(1)] == 0xFE && knight_bits[A1] == ((1ULL << 10) | (1ULL << 17)));
+
+// The union of a square's rays along ranks and files, and along diagonals: a slider whose
+// lines hold no enemy man has no capture at all.
+constexpr std::array<std::uint64_t, BOARD_CELLS> lines_of(const std::array<int, 4>& steps) {
+    std::array<std::uint64_t, BOARD_CELLS> lines{};
+    for (int sq = 0; sq < BOARD_CELLS; ++sq)
+        for (int d : steps) lines[sq] |= ray_bits[sq][slot_of(d)];
+    return lines;
+}
+inline constexpr auto orthogonal_bits = lines_of({1, -1, 10, -10});
+inline constexpr auto diagonal_bits = lines_of({9, -9, 11, -11});
