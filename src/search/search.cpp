@@ -91,11 +91,11 @@ int quiesce(int alpha, int beta) {
     int order;
     for (int idx; (idx = pick_move(&order)) >= 0;) {
         make_move(idx);
+        __builtin_prefetch(&eval_cache_slot(hash_key));  // the child's first read
         if (!last_move_legal()) {
             take_back();
             continue;
         }
-        __builtin_prefetch(&eval_cache_slot(hash_key));
         const int s = -quiesce(-beta, -alpha);
         take_back();
         if (s >= beta) return beta;
@@ -231,13 +231,15 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
     for (int idx; (idx = pick_move(&order)) >= 0;) {
         const Move m = moves[idx];
         make_move(idx);
+        // The child evaluates, and unless it drops into the quiescence search it reads
+        // its table slot first: start the loads now. A child of a node at depth 1 probes
+        // only when it is extended (a check always is), which is known further down.
+        __builtin_prefetch(&eval_cache_slot(hash_key));
+        if (depth >= 2) __builtin_prefetch(&tt[tt_index(hash_key)]);
         if (!last_move_legal()) {
             take_back();
             continue;
         }
-        // The child reads its table slot and its evaluation first: start both loads now.
-        __builtin_prefetch(&tt[tt_index(hash_key)]);
-        __builtin_prefetch(&eval_cache_slot(hash_key));
         ++legal;
         // Below the root every position was reached by a legal move, so the move alone
         // tells whether it checks; the root may be a position set up after a side flip.
@@ -257,6 +259,7 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
         // Taking the last piece leaves a king-and-pawn ending, which is decided by
         // calculation alone.
         if (white_pieces == 0 && black_pieces == 0 && m.captured >= KNIGHT) ext = 2;
+        if (depth < 2 && ext > 0) __builtin_prefetch(&tt[tt_index(hash_key)]);
 
         // A late quiet move: no extension, no threat, nothing special about it, and an
         // ordering score that no table raised (only history counters stay below half
