@@ -71,6 +71,16 @@ inline bool is_recapture() {
            recapture_value[last.captured] == recapture_value[before.captured];
 }
 
+// What search() does with a node at depth 0 or below that is not in check: narrow the
+// window by the mate distances and hand it to the quiescence search.
+inline int leaf(int alpha, int beta) {
+    pv[ply][ply].from = 0;
+    if (alpha < ply - INFINITE_SCORE) alpha = ply - INFINITE_SCORE;
+    if (beta > MATE_SCORE - ply) beta = MATE_SCORE - ply;
+    if (alpha >= beta) return alpha;
+    return quiesce(alpha, beta);
+}
+
 }  // namespace
 
 int quiesce(int alpha, int beta) {
@@ -274,9 +284,15 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
             continue;
         }
 
+        // A child at depth 0 or below that is not in check goes straight to the
+        // quiescence search, as search() itself would send it.
+        const int child_depth = depth - 1 + ext;
+        const auto child = [&](int a, int b) {
+            return child_depth <= 0 && !gives_check ? leaf(a, b) : search(a, b, child_depth, 1, gives_check);
+        };
         int s;
         if (legal == 1) {
-            s = -search(-beta, -alpha, depth - 1 + ext, 1, gives_check);
+            s = -child(-beta, -alpha);
         } else {
             bool settled = false;
             if (depth > 2 && late_quiet && legal > 4) {
@@ -286,8 +302,8 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
                 settled = s <= alpha;
             }
             if (!settled) {
-                s = -search(-alpha - 1, -alpha, depth - 1 + ext, 1, gives_check);
-                if (s > alpha && s < beta) s = -search(-beta, -alpha, depth - 1 + ext, 1, gives_check);
+                s = -child(-alpha - 1, -alpha);
+                if (s > alpha && s < beta) s = -child(-beta, -alpha);
             }
         }
         take_back();
