@@ -40,8 +40,16 @@ inline int pick_move(int* score) {
     const int p = ply;
     int& picks = list_picks[p];
     int best;
-    if (picks == 0) best = scan_pick(list_start[p], list_start[p + 1]);
-    else if (picks < SCANNED_PICKS) best = runners_up[p][picks - 1];
+    if (picks == 0) {
+        // Quiescence lists are often empty or a single capture: no scan for those.
+        const int begin = list_start[p], end = list_start[p + 1];
+        if (end - begin > 1) {
+            best = scan_pick(begin, end);
+        } else {
+            best = begin < end && moves[begin].score > PICKED ? begin : -1;
+            runners_up[p][0] = -1;
+        }
+    } else if (picks < SCANNED_PICKS) best = runners_up[p][picks - 1];
     else best = sorted_pick(picks);
     if (best < 0) return -1;
     *score = moves[best].score;
