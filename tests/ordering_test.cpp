@@ -177,3 +177,36 @@ TEST_F(Ordering, LongListsArePickedInTheSameOrderAsByScanning) {
         EXPECT_EQ(pick_move(&score), -1);
     }
 }
+
+// Lists of every length up to past the scanned picks, as the quiescence search sees
+// them: the picks follow the scores best first, equal ones in generation order, and a
+// move whose score is already spent never comes. Longer lists come first, so nothing a
+// longer list left behind may leak into a shorter one.
+TEST_F(Ordering, ShortListsArePickedBestFirstAndSkipSpentMoves) {
+    std::mt19937 rng(11);
+    for (int length = 6; length >= 0; --length) {
+        for (int round = 0; round < 20; ++round) {
+            ply = 0;
+            list_start[0] = 0;
+            gen_moves();
+            const int begin = list_start[0];
+            list_start[1] = begin + length;
+            std::vector<int> expected;
+            for (int i = begin; i < begin + length; ++i) {
+                const int draw = static_cast<int>(rng() % 4);
+                moves[i].score = draw == 0 ? -INFINITE_SCORE : draw * 100;  // -INFINITE_SCORE: spent
+                if (draw != 0) expected.push_back(i);
+            }
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](int a, int b) { return moves[a].score > moves[b].score; });
+            std::vector<int> picked;
+            int score = 0;
+            for (int idx; (idx = pick_move(&score)) >= 0;) {
+                EXPECT_GT(score, -INFINITE_SCORE);
+                picked.push_back(idx);
+            }
+            EXPECT_EQ(picked, expected) << "length " << length << " round " << round;
+            EXPECT_EQ(pick_move(&score), -1);
+        }
+    }
+}

@@ -11,14 +11,12 @@ std::array<MovePair, PLY_CAPACITY> mate_killer, killer1, killer2;
 std::array<std::array<std::array<int, BOARD_CELLS>, BOARD_CELLS>, HISTORY_PLANES> history;
 int history_max;
 
-namespace {
-constexpr int PICKED = -INFINITE_SCORE;  // scores at or below this are spent
+std::array<std::array<int, SCANNED_PICKS - 1>, PLY_CAPACITY + 1> runners_up;
 
-// Most nodes end after their first move or two, so the first picks just scan the list.
-// A list still in use after SCANNED_PICKS picks is sorted once (stably, best first,
-// so equal scores keep their generation order) and the rest is taken in turn: the
-// same moves in the same order as further scans would give.
-constexpr int SCANNED_PICKS = 3;
+namespace {
+// The same moves in the same order as a scan per pick would give, as the scores of a
+// ply's list do not change while it is picked from: sorted stably, best first, so equal
+// scores keep their generation order.
 std::array<std::uint16_t, MOVE_STACK_SIZE> sorted_index;  // a sorted ply's unpicked moves, best first
 std::array<int, PLY_CAPACITY + 1> sorted_end;             // end of that ply's run in sorted_index
 
@@ -59,31 +57,38 @@ void cutoff_update(const Move& m, int score, int beta, int depth, int at_ply) {
     }
 }
 
-int pick_move(int* score) {
-    const int begin = list_start[ply], end = list_start[ply + 1];
-    int& picks = list_picks[ply];
-    if (picks < SCANNED_PICKS) {
-        int best = -1;
-        int best_score = PICKED;
-        for (int i = begin; i < end; ++i) {
-            if (moves[i].score > best_score) {
-                best_score = moves[i].score;
-                best = i;
+// The three best of [begin, end), each the earliest of its score.
+int scan_pick(int begin, int end) {
+    static_assert(SCANNED_PICKS == 3);
+    int i1 = -1, i2 = -1, i3 = -1;
+    int s1 = PICKED, s2 = PICKED, s3 = PICKED;
+    for (int i = begin; i < end; ++i) {
+        const int s = moves[i].score;
+        if (s <= s3) continue;
+        if (s > s2) {
+            i3 = i2;
+            s3 = s2;
+            if (s > s1) {
+                i2 = i1;
+                s2 = s1;
+                i1 = i;
+                s1 = s;
+            } else {
+                i2 = i;
+                s2 = s;
             }
+        } else {
+            i3 = i;
+            s3 = s;
         }
-        if (best >= 0) {
-            *score = best_score;
-            moves[best].score = PICKED;
-            ++picks;
-        }
-        return best;
     }
-    if (picks == SCANNED_PICKS) sort_rest(begin, end);
-    const int k = begin + picks - SCANNED_PICKS;
-    if (k >= sorted_end[ply]) return -1;
-    const int best = sorted_index[k];
-    *score = moves[best].score;
-    moves[best].score = PICKED;
-    ++picks;
-    return best;
+    runners_up[ply] = {i2, i3};
+    return i1;
+}
+
+int sorted_pick(int picks) {
+    const int p = ply;
+    if (picks == SCANNED_PICKS) sort_rest(list_start[p], list_start[p + 1]);
+    const int k = list_start[p] + picks - SCANNED_PICKS;
+    return k < sorted_end[p] ? sorted_index[k] : -1;
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "position/movegen.h"
 #include "position/types.h"
 
 inline constexpr int HISTORY_PLANES = 14;    // moving piece code + 7
@@ -23,6 +24,36 @@ void clear_ordering();
 // Called when a searched move's score rose above the node's alpha.
 void cutoff_update(const Move& m, int score, int beta, int depth, int at_ply);
 
+// The picking state behind pick_move, kept per ply. The first pick of a list scans it
+// once and keeps the two runners-up in order, which are the next two picks; a list
+// still in use after SCANNED_PICKS picks is sorted once and taken in turn.
+inline constexpr int SCANNED_PICKS = 3;
+inline constexpr int PICKED = -INFINITE_SCORE;  // scores at or below this are spent
+extern std::array<std::array<int, SCANNED_PICKS - 1>, PLY_CAPACITY + 1> runners_up;  // index, or -1 for none
+int scan_pick(int begin, int end);  // the first pick: best index or -1; fills runners_up[ply]
+int sorted_pick(int picks);         // a pick after the scanned ones: index or -1
+
 // Index of the best-scored unpicked move of the current ply's list, or -1 when none is
-// left; *score receives its ordering score. The move is marked as picked.
-int pick_move(int* score);
+// left; *score receives its ordering score. The move is marked as picked. Equal scores
+// come in generation order. Inline: it runs once per move searched.
+inline int pick_move(int* score) {
+    const int p = ply;
+    int& picks = list_picks[p];
+    int best;
+    if (picks == 0) {
+        // Quiescence lists are often empty or a single capture: no scan for those.
+        const int begin = list_start[p], end = list_start[p + 1];
+        if (end - begin > 1) {
+            best = scan_pick(begin, end);
+        } else {
+            best = begin < end && moves[begin].score > PICKED ? begin : -1;
+            runners_up[p][0] = -1;
+        }
+    } else if (picks < SCANNED_PICKS) best = runners_up[p][picks - 1];
+    else best = sorted_pick(picks);
+    if (best < 0) return -1;
+    *score = moves[best].score;
+    moves[best].score = PICKED;
+    ++picks;
+    return best;
+}

@@ -71,6 +71,16 @@ inline bool is_recapture() {
            recapture_value[last.captured] == recapture_value[before.captured];
 }
 
+// What search() does with a node at depth 0 or below that is not in check: narrow the
+// window by the mate distances and hand it to the quiescence search.
+inline int leaf(int alpha, int beta) {
+    pv[ply][ply].from = 0;
+    if (alpha < ply - INFINITE_SCORE) alpha = ply - INFINITE_SCORE;
+    if (beta > MATE_SCORE - ply) beta = MATE_SCORE - ply;
+    if (alpha >= beta) return alpha;
+    return quiesce(alpha, beta);
+}
+
 }  // namespace
 
 int quiesce(int alpha, int beta) {
@@ -97,11 +107,11 @@ int quiesce(int alpha, int beta) {
     int order;
     for (int idx; (idx = pick_move(&order)) >= 0;) {
         make_move(idx);
+        __builtin_prefetch(&eval_cache_slot(hash_key));  // the child's first read
         if (!made_move_legal(in_check, EVERY_MAN)) {
             take_back();
             continue;
         }
-        __builtin_prefetch(&eval_cache_slot(hash_key));
         const int s = -quiesce(-beta, -alpha);
         take_back();
         if (s >= beta) return beta;
@@ -237,13 +247,15 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
     for (int idx; (idx = pick_move(&order)) >= 0;) {
         const Move m = moves[idx];
         make_move(idx);
+        // The child evaluates, and unless it drops into the quiescence search it reads
+        // its table slot first: start the loads now. A child of a node at depth 1 probes
+        // only when it is extended (a check always is), which is known further down.
+        __builtin_prefetch(&eval_cache_slot(hash_key));
+        if (depth >= 2) __builtin_prefetch(&tt[tt_index(hash_key)]);
         if (!made_move_legal(in_check, EVERY_MAN)) {
             take_back();
             continue;
         }
-        // The child reads its table slot and its evaluation first: start both loads now.
-        __builtin_prefetch(&tt[tt_index(hash_key)]);
-        __builtin_prefetch(&eval_cache_slot(hash_key));
         ++legal;
         // Below the root every position was reached by a legal move, so the move alone
         // tells whether it checks; the root may be a position set up after a side flip.
@@ -263,6 +275,7 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
         // Taking the last piece leaves a king-and-pawn ending, which is decided by
         // calculation alone.
         if (white_pieces == 0 && black_pieces == 0 && m.captured >= KNIGHT) ext = 2;
+        if (depth < 2 && ext > 0) __builtin_prefetch(&tt[tt_index(hash_key)]);
 
         // A late quiet move: no extension, no threat, nothing special about it, and an
         // ordering score that no table raised (only history counters stay below half
@@ -277,9 +290,15 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
             continue;
         }
 
+        // A child at depth 0 or below that is not in check goes straight to the
+        // quiescence search, as search() itself would send it.
+        const int child_depth = depth - 1 + ext;
+        const auto child = [&](int a, int b) {
+            return child_depth <= 0 && !gives_check ? leaf(a, b) : search(a, b, child_depth, 1, gives_check);
+        };
         int s;
         if (legal == 1) {
-            s = -search(-beta, -alpha, depth - 1 + ext, 1, gives_check);
+            s = -child(-beta, -alpha);
         } else {
             bool settled = false;
             if (depth > 2 && late_quiet && legal > 4) {
@@ -289,8 +308,8 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
                 settled = s <= alpha;
             }
             if (!settled) {
-                s = -search(-alpha - 1, -alpha, depth - 1 + ext, 1, gives_check);
-                if (s > alpha && s < beta) s = -search(-beta, -alpha, depth - 1 + ext, 1, gives_check);
+                s = -child(-alpha - 1, -alpha);
+                if (s > alpha && s < beta) s = -child(-beta, -alpha);
             }
         }
         take_back();
