@@ -49,14 +49,17 @@ void scan_side() {
     int& count = C == WHITE ? white_list_count : black_list_count;
     KindBits& kinds = C == WHITE ? white_kinds : black_kinds;
     kinds = {};
-    unsigned n = 0;
-    // The men in ascending square order, as a scan of the board meets them.
+    // The men in ascending square order, as a scan of the board meets them. A cursor
+    // rather than an index, and the bit scan's result taken as 64 bits, leave the loop
+    // without register copies and sign extensions.
+    int* next = list.data();
     for (std::uint64_t men = C == WHITE ? white_men : black_men; men != 0; men &= men - 1) {
-        const auto bit = static_cast<unsigned>(std::countr_zero(men));
+        const auto bit = static_cast<std::uint64_t>(std::countr_zero(men)) & 63;
         const int s = bit_square[bit];
-        list[n++] = s;
+        *next++ = s;
         kinds[static_cast<unsigned>(board[s] * C)] |= std::uint64_t{1} << bit;
     }
+    const auto n = static_cast<std::size_t>(next - list.data());
     if (n < PIECE_LIST_SIZE) list[n] = 0;
     count = static_cast<int>(n);
 }
