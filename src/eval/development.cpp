@@ -1,5 +1,6 @@
 #include "eval/development.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -74,9 +75,10 @@ constexpr ShieldWeights black_queenside_shield = {8, 4, -4, 16, 16, 8, -8, 16, 8
 constexpr ShieldWeights black_kingside_shield = {8, 4, -4, 16, 16, 8, -8, 8, 8, -8};
 
 // Pawn shield of a wing whose edge file is edge and third file third (files 1..8),
-// with or without an own bishop on the knight file's home square.
+// [0] without and [1] with an own bishop on the knight file's home square. The two
+// differ only when the knight-file pawn has stepped ahead, so one pass gives both.
 template <int C>
-int pawn_shield(const ShieldWeights& w, int edge, int knight, int third, bool bishop_home) {
+std::array<int, 2> pawn_shields(const ShieldWeights& w, int edge, int knight, int third) {
     const int pawn = C * PAWN;
     const int home = C == WHITE ? 2 : 7, ahead = C == WHITE ? 3 : 6;
     int s = 0;
@@ -84,35 +86,29 @@ int pawn_shield(const ShieldWeights& w, int edge, int knight, int third, bool bi
     else if (board[sq(third, ahead)] == pawn) s += w.third_advanced;
     else s += w.third_missing;
 
-    if (board[sq(knight, home)] == pawn) s += w.knight_home;
-    else if (board[sq(knight, ahead)] == pawn)
-        s += bishop_home ? w.knight_fianchetto : w.knight_advanced;
-    else s += w.knight_missing;
-
     if (board[sq(edge, home)] == pawn) s += w.edge_home;
     else if (board[sq(edge, ahead)] == pawn) s += w.edge_advanced;
     else s += w.edge_missing;
-    return s;
+
+    if (board[sq(knight, home)] == pawn) return {s + w.knight_home, s + w.knight_home};
+    if (board[sq(knight, ahead)] == pawn) return {s + w.knight_advanced, s + w.knight_fianchetto};
+    return {s + w.knight_missing, s + w.knight_missing};
 }
 
 // Enemy pawns advancing on the shield files once the kings have castled on opposite
-// wings; the first hit per file, nearest rank first.
+// wings; the first hit per file, nearest rank first, weighted near, mid and far.
+template <int C>
+int storm_file(int file, int near, int mid, int far) {
+    const int enemy_pawn = -C * PAWN;
+    if (board[sq(file, C == WHITE ? 3 : 6)] == enemy_pawn) return near;
+    if (board[sq(file, C == WHITE ? 4 : 5)] == enemy_pawn) return mid;
+    if (board[sq(file, C == WHITE ? 5 : 4)] == enemy_pawn) return far;
+    return 0;
+}
+
 template <int C>
 int pawn_storm(int edge, int knight, int third) {
-    const int enemy_pawn = -C * PAWN;
-    const int ranks[3] = {C == WHITE ? 3 : 6, C == WHITE ? 4 : 5, C == WHITE ? 5 : 4};
-    struct FileWeights {
-        int file, w[3];
-    };
-    const FileWeights files[3] = {{third, {-18, -12, -8}}, {knight, {-24, -18, -12}}, {edge, {-24, -18, -12}}};
-    int s = 0;
-    for (const FileWeights& fw : files)
-        for (int i = 0; i < 3; ++i)
-            if (board[sq(fw.file, ranks[i])] == enemy_pawn) {
-                s += fw.w[i];
-                break;
-            }
-    return s;
+    return storm_file<C>(third, -18, -12, -8) + storm_file<C>(knight, -24, -18, -12) + storm_file<C>(edge, -24, -18, -12);
 }
 
 // Enemy pawns close to the king's corner, when the kings stand on the same or
@@ -169,8 +165,9 @@ void fill_parts(ShelterParts& p) {
         const int edge = wing_files[wing][0], knight = wing_files[wing][1], third = wing_files[wing][2];
         const ShieldWeights& w = C == WHITE ? (wing == 0 ? white_queenside_shield : white_kingside_shield)
                                             : (wing == 0 ? black_queenside_shield : black_kingside_shield);
-        for (const bool bishop_home : {false, true})
-            p.shield[wing][bishop_home] = static_cast<std::int8_t>(pawn_shield<C>(w, edge, knight, third, bishop_home));
+        const std::array<int, 2> shields = pawn_shields<C>(w, edge, knight, third);
+        p.shield[wing][0] = static_cast<std::int8_t>(shields[0]);
+        p.shield[wing][1] = static_cast<std::int8_t>(shields[1]);
         int near = 0;
         if (C == WHITE) near = wing == 0 ? near_pawns_white_queenside() : near_pawns_white_kingside();
         else near = wing == 0 ? near_pawns_black_queenside() : near_pawns_black_kingside();
