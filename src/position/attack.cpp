@@ -54,18 +54,30 @@ constexpr std::array<int, 2 * MAX_DELTA + 1> line_direction = [] {
     return dir;
 }();
 
-// After a move by Mover that left `from` empty: does an enemy slider now see the king
-// along the line through `from`?
 constexpr bool diagonal_step(int d) { return d == 9 || d == -9 || d == 11 || d == -11; }
 
+// Is `code` a slider of side By that moves along lines of step d?
+template <int By>
+bool line_slider(int code, int d) {
+    return code == QUEEN * By || code == (diagonal_step(d) ? BISHOP : ROOK) * By;
+}
+
+// After a move by Mover that left `from` empty: does an enemy slider now see the king
+// along the line through `from`?
 template <int Mover>
 int discovered_attack(int king, int from) {
     const int d = line_direction[MAX_DELTA + from - king];
     if (d == 0 || ((Mover == WHITE ? black_men : white_men) & ray_bits[king][slot_of(d)]) == 0) return 0;
     int t = king + d;
     while (board[t] == EMPTY) t += d;
-    const int code = board[t];
-    return code == -QUEEN * Mover || code == (diagonal_step(d) ? -BISHOP : -ROOK) * Mover;
+    return line_slider<-Mover>(board[t], d);
+}
+
+// The two answers about the move just made, for the side that made it (-side): its
+// king is safe from every attack, or the line through the square it left stays shut.
+int mover_king_safe() { return side == WHITE ? !attacked_by<WHITE>(black_king) : !attacked_by<BLACK>(white_king); }
+int left_line_shut(int mover_king, int from) {
+    return side == WHITE ? !discovered_attack<BLACK>(mover_king, from) : !discovered_attack<WHITE>(mover_king, from);
 }
 
 }  // namespace
@@ -82,10 +94,9 @@ int last_move_legal() {
         const HistoryEntry& e = game_history[game_ply - 1];
         if (hint.in_check == 0 && hint.game_ply == game_ply - 1 && e.ep_capture == 0 &&
             e.to != mover_king && key_low(hint.key) == e.key_low && key_high(hint.key) == e.key_high)
-            return side == WHITE ? !discovered_attack<BLACK>(mover_king, e.from)
-                                 : !discovered_attack<WHITE>(mover_king, e.from);
+            return left_line_shut(mover_king, e.from);
     }
-    return side == WHITE ? !attacked_by<WHITE>(black_king) : !attacked_by<BLACK>(white_king);
+    return mover_king_safe();
 }
 
 namespace {
@@ -104,8 +115,7 @@ std::uint64_t pinned_men_of() {
         const int shield = t;
         t += d;
         while (board[t] == EMPTY) t += d;
-        const int code = board[t];
-        if (code == -QUEEN * Side || code == (diagonal_step(d) ? -BISHOP : -ROOK) * Side) pinned |= square_mask(shield);
+        if (line_slider<-Side>(board[t], d)) pinned |= square_mask(shield);
     }
     return pinned;
 }
@@ -120,11 +130,9 @@ std::uint64_t pinned_men() { return side == WHITE ? pinned_men_of<WHITE>() : pin
 int exposed_move_legal(int in_check, std::uint64_t may_be_pinned) {
     const HistoryEntry& e = game_history[game_ply - 1];
     const int mover_king = side == WHITE ? black_king : white_king;
-    if (in_check != 0 || e.ep_capture != 0 || e.to == mover_king)
-        return side == WHITE ? !attacked_by<WHITE>(black_king) : !attacked_by<BLACK>(white_king);
+    if (in_check != 0 || e.ep_capture != 0 || e.to == mover_king) return mover_king_safe();
     if ((may_be_pinned & square_mask(e.from)) == 0) return 1;
-    return side == WHITE ? !discovered_attack<BLACK>(mover_king, e.from)
-                         : !discovered_attack<WHITE>(mover_king, e.from);
+    return left_line_shut(mover_king, e.from);
 }
 
 namespace {
@@ -142,7 +150,7 @@ bool piece_attacks(int from, int target) {
     }
     const int d = line_direction[MAX_DELTA + delta];
     if (d == 0) return false;
-    if (kind != QUEEN && kind != (diagonal_step(d) ? BISHOP : ROOK)) return false;
+    if (!line_slider<By>(board[from], d)) return false;
     int t = from + d;
     while (board[t] == EMPTY) t += d;
     return t == target;
