@@ -32,7 +32,7 @@ constexpr int QUIESCENCE_PROMOTION_CAPTURE_BONUS = 15000;
 // White's men are visited from a1 upward and Black's from h8 downward, in the order a
 // scan of the board meets them; the occupancy bits only skip the cells between them.
 template <int Side>
-inline int next_man(std::uint64_t& men) {
+inline int next_bit(std::uint64_t& men) {
     int bit;
     if constexpr (Side == WHITE) {
         bit = std::countr_zero(men);
@@ -41,8 +41,11 @@ inline int next_man(std::uint64_t& men) {
         bit = 63 - std::countl_zero(men);
         men ^= std::uint64_t{1} << bit;
     }
-    return bit_square[bit];
+    return bit;
 }
+
+template <int Side>
+inline int next_man(std::uint64_t& men) { return bit_square[next_bit<Side>(men)]; }
 
 // The search's memory of good moves for this ply, loaded once per list: the list is
 // written through byte fields, which the compiler must assume may alias any global, so
@@ -100,7 +103,10 @@ inline int quiet_score(const ScoreContext& s, const Mover& m, int to) {
     return m.history_row[to];
 }
 
-inline int quiet_score(int from, int to) { return quiet_score(score_context(), mover(score_context(), from), to); }
+inline int quiet_score(int from, int to) {
+    const ScoreContext s = score_context();
+    return quiet_score(s, mover(s, from), to);
+}
 
 // Captures: most valuable victim first, least valuable attacker next; a capture by a
 // clearly bigger piece of a pawn-guarded victim is likely to lose material and ranks lower.
@@ -366,20 +372,6 @@ inline Move* rook_captures(Move* out, int from, const CaptureContext& c) {
 template <int Side>
 inline Move* queen_captures(Move* out, int from, const CaptureContext& c) {
     return capture_rays<Side, QUEEN, 1, -1, 9, -9, -10, 10, -11, 11>(out, from, c);
-}
-
-// The scan order of the men, as a bit at a time: a1 upward for White, h8 downward for Black.
-template <int Side>
-inline int next_bit(std::uint64_t& men) {
-    int bit;
-    if constexpr (Side == WHITE) {
-        bit = std::countr_zero(men);
-        men &= men - 1;
-    } else {
-        bit = 63 - std::countl_zero(men);
-        men ^= std::uint64_t{1} << bit;
-    }
-    return bit;
 }
 
 template <int Side>
