@@ -71,13 +71,19 @@ inline bool is_recapture() {
            recapture_value[last.captured] == recapture_value[before.captured];
 }
 
+// No line from here can mate faster than at the next ply or be mated sooner than here.
+// True when that leaves no window at all.
+inline bool mate_distance_closes(int& alpha, int& beta) {
+    if (alpha < ply - INFINITE_SCORE) alpha = ply - INFINITE_SCORE;
+    if (beta > MATE_SCORE - ply) beta = MATE_SCORE - ply;
+    return alpha >= beta;
+}
+
 // What search() does with a node at depth 0 or below that is not in check: narrow the
 // window by the mate distances and hand it to the quiescence search.
 inline int leaf(int alpha, int beta) {
     pv[ply][ply].from = 0;
-    if (alpha < ply - INFINITE_SCORE) alpha = ply - INFINITE_SCORE;
-    if (beta > MATE_SCORE - ply) beta = MATE_SCORE - ply;
-    if (alpha >= beta) return alpha;
+    if (mate_distance_closes(alpha, beta)) return alpha;
     return quiesce(alpha, beta);
 }
 
@@ -128,11 +134,8 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
     const bool pv_node = beta - alpha > 1;
     pv[ply][ply].from = 0;
 
-    // Step 2: no line from here can mate faster than at the next ply or be mated
-    // sooner than here.
-    if (alpha < ply - INFINITE_SCORE) alpha = ply - INFINITE_SCORE;
-    if (beta > MATE_SCORE - ply) beta = MATE_SCORE - ply;
-    if (alpha >= beta) return alpha;
+    // Step 2.
+    if (mate_distance_closes(alpha, beta)) return alpha;
 
     // Steps 3 and 4.
     const bool in_check = check_hint == 2 ? attacked(own_king(), -side) != 0 : check_hint != 0;
