@@ -64,13 +64,18 @@ bool play(const std::string& text) {
 // computation and every counter matches the board; every take back restores all.
 void walk(int depth, int& checked) {
     if (depth == 0) return;
+    const int in_check = attacked(side == WHITE ? white_king : black_king, -side);
+    const std::uint64_t pinned = pinned_men();
     gen_moves();
     for (int i = list_start[ply]; i < list_start[ply + 1]; ++i) {
         const PositionSnapshot before = take_snapshot();
         make_move(i);
-        // The quick legality test along one ray must agree with the full attack test.
+        // The quick legality tests must agree with the full attack test: along one ray,
+        // from the pins, and with every man taken as possibly pinned.
         const int legal = last_move_legal();
         ASSERT_EQ(legal, !attacked(side == WHITE ? black_king : white_king, side)) << move_text(moves[i]);
+        ASSERT_EQ(made_move_legal(in_check, pinned), legal) << move_text(moves[i]);
+        ASSERT_EQ(made_move_legal(in_check, EVERY_MAN), legal) << move_text(moves[i]);
         if (legal) {
             ASSERT_EQ(position_inconsistency(), "") << move_text(moves[i]);
             // So must the check test that looks at the move alone.
@@ -332,6 +337,17 @@ TEST(MoveGen, UnscoredListMatchesTheScoredOne) {
 
 namespace {
 
+// Plays every move of the list just generated at this ply and calls visit() after each
+// legal one.
+template <typename Visit>
+void for_each_legal_child(Visit visit) {
+    for (int i = list_start[ply]; i < list_start[ply + 1]; ++i) {
+        make_move(i);
+        if (last_move_legal()) visit();
+        take_back();
+    }
+}
+
 // The capture list is built a kind of man at a time; the picks keep the order of a
 // square-by-square scan only because captures by different kinds never tie. Check
 // that over whole trees.
@@ -347,11 +363,7 @@ void check_capture_ties(int depth, int& lists) {
             }
     if (depth == 0) return;
     gen_moves();
-    for (int i = list_start[ply]; i < list_start[ply + 1]; ++i) {
-        make_move(i);
-        if (last_move_legal()) check_capture_ties(depth - 1, lists);
-        take_back();
-    }
+    for_each_legal_child([&] { check_capture_ties(depth - 1, lists); });
 }
 
 }  // namespace
@@ -469,11 +481,7 @@ void check_lists(int depth, int& lists) {
     }
     if (depth == 0) return;
     gen_moves_unscored();
-    for (int i = list_start[ply]; i < list_start[ply + 1]; ++i) {
-        make_move(i);
-        if (last_move_legal()) check_lists(depth - 1, lists);
-        take_back();
-    }
+    for_each_legal_child([&] { check_lists(depth - 1, lists); });
 }
 
 }  // namespace
