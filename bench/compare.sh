@@ -73,6 +73,11 @@ medians() {
   echo "$(cut -d' ' -f1 "$work/runs" | median) $(cut -d' ' -f2 "$work/runs" | median) $(wc -l <"$work/runs")"
 }
 seconds_of() { awk -v m="$1" 'BEGIN { printf "%.2f", m / 1000 }'; }
+# One `tolvera bench`; its nodes per second are appended to $work/bench. The runs are spread
+# between the peers' searches, so a machine that speeds up or slows down during the script
+# moves both sides of the bench ratio alike.
+bench_once() { timeout 600 "$tolvera" bench | awk '/^Nodes\/second/ { print $NF }' >>"$work/bench"; }
+: >"$work/bench"
 runs_note() { [ "$1" -eq "$runs" ] || echo "  ($1 of $runs runs)"; }
 
 # --- 2. Search speed: the same positions, the same time per move ----------------------------
@@ -91,7 +96,7 @@ engines=(
 echo
 echo "Search: $seconds s per move, median of $runs run(s); nodes and time from each engine's last thinking line"
 printf '%-10s %-11s %11s %9s %10s\n' engine position nodes/s searched "/ Tolvera"
-declare -A base
+declare -A base best_nps best_name
 for entry in "${engines[@]}"; do
   IFS='|' read -r name protocol pre command <<<"$entry"
   read -ra argv <<<"$command"
@@ -103,10 +108,15 @@ for entry in "${engines[@]}"; do
       echo "$name: no usable answer on the ${labels[$i]} position, skipped"; continue
     fi
     read -r nps ms count <<<"$result"
-    [ "$name" = Tolvera ] && base[${labels[$i]}]=$nps
+    if [ "$name" = Tolvera ]; then
+      base[${labels[$i]}]=$nps
+    elif [ "$nps" -gt "${best_nps[${labels[$i]}]:-0}" ]; then
+      best_nps[${labels[$i]}]=$nps best_name[${labels[$i]}]=$name
+    fi
     printf '%-10s %-11s %11s %7s s %10s%s\n' "$name" "${labels[$i]}" "$(mega "$nps")" \
       "$(seconds_of "$ms")" "$(ratio "$nps" "${base[${labels[$i]}]:-0}")" "$(runs_note "$count")"
   done
+  bench_once
 done
 
 # --- 3. Move generation: perft from the start position --------------------------------------
@@ -145,14 +155,18 @@ for peer in "Sjeng|console-perft|sjeng" "Stockfish|uci-perft|stockfish"; do
   perft_line "$name" "$(head -n1 "$work/perft" | cut -d' ' -f1)" "$ms" "$count"
 done
 
-# --- 4. Tolvera's own fixed-depth bench -----------------------------------------------------
-speeds=()
-for ((r = 0; r < runs; r++)); do
-  speeds+=($(timeout 600 "$tolvera" bench | awk '/^Nodes\/second/ { print $NF }'))
-done
+# --- 4. Tolvera's own fixed-depth bench, against the fastest peer of each position --------
+for ((r = $(wc -l <"$work/bench"); r < runs; r++)); do bench_once; done
+count=$(grep -c . "$work/bench")
 echo
-if [ ${#speeds[@]} -eq "$runs" ]; then
-  echo "Tolvera bench: $(printf '%s\n' "${speeds[@]}" | median) nodes/second (median of $runs run(s))"
-else
+if [ "$count" -eq 0 ]; then
   echo "Tolvera bench: no Nodes/second line"
+  exit 0
 fi
+bench_nps=$(median <"$work/bench")
+echo "Tolvera bench: $bench_nps nodes/second (median of $count runs spread over the searches above)"
+for label in "${labels[@]}"; do
+  [ -n "${best_name[$label]:-}" ] || continue
+  echo "  $(ratio "$bench_nps" "${best_nps[$label]}" | tr -d " ") x the fastest peer on the $label position" \
+    "(${best_name[$label]}, $(mega "${best_nps[$label]}" | tr -d ' ')/s)"
+done
