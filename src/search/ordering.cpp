@@ -12,14 +12,12 @@ std::array<std::array<std::array<int, BOARD_CELLS>, BOARD_CELLS>, HISTORY_PLANES
 int history_max;
 
 std::array<std::array<int, SCANNED_PICKS - 1>, PLY_CAPACITY + 1> runners_up;
+std::array<std::uint16_t, MOVE_STACK_SIZE> sorted_index;
+std::array<int, PLY_CAPACITY + 1> sorted_end;
 
-namespace {
 // The same moves in the same order as a scan per pick would give, as the scores of a
 // ply's list do not change while it is picked from: sorted stably, best first, so equal
 // scores keep their generation order.
-std::array<std::uint16_t, MOVE_STACK_SIZE> sorted_index;  // a sorted ply's unpicked moves, best first
-std::array<int, PLY_CAPACITY + 1> sorted_end;             // end of that ply's run in sorted_index
-
 void sort_rest(int begin, int end) {
     int n = begin;
     for (int i = begin; i < end; ++i) {
@@ -31,7 +29,6 @@ void sort_rest(int begin, int end) {
     }
     sorted_end[ply] = n;
 }
-}  // namespace
 
 void clear_ordering() {
     mate_killer.fill({0, 0});
@@ -84,11 +81,4 @@ int scan_pick(int begin, int end) {
     }
     runners_up[ply] = {i2, i3};
     return i1;
-}
-
-int sorted_pick(int picks) {
-    const int p = ply;
-    if (picks == SCANNED_PICKS) sort_rest(list_start[p], list_start[p + 1]);
-    const int k = list_start[p] + picks - SCANNED_PICKS;
-    return k < sorted_end[p] ? sorted_index[k] : -1;
 }

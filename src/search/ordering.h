@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "position/movegen.h"
 #include "position/types.h"
@@ -29,9 +30,13 @@ void cutoff_update(const Move& m, int score, int beta, int depth, int at_ply);
 // still in use after SCANNED_PICKS picks is sorted once and taken in turn.
 inline constexpr int SCANNED_PICKS = 3;
 inline constexpr int PICKED = -INFINITE_SCORE;  // scores at or below this are spent
+// Written by scan_pick and pick_move (runners_up) and by sort_rest (the sorted run),
+// read by pick_move.
 extern std::array<std::array<int, SCANNED_PICKS - 1>, PLY_CAPACITY + 1> runners_up;  // index, or -1 for none
+extern std::array<std::uint16_t, MOVE_STACK_SIZE> sorted_index;  // a sorted ply's unpicked moves, best first
+extern std::array<int, PLY_CAPACITY + 1> sorted_end;             // end of that ply's run in sorted_index
 int scan_pick(int begin, int end);  // the first pick: best index or -1; fills runners_up[ply]
-int sorted_pick(int picks);         // a pick after the scanned ones: index or -1
+void sort_rest(int begin, int end); // the unpicked moves of [begin, end) into the ply's sorted run
 
 // Index of the best-scored unpicked move of the current ply's list, or -1 when none is
 // left; *score receives its ordering score. The move is marked as picked. Equal scores
@@ -49,8 +54,15 @@ inline int pick_move(int* score) {
             best = begin < end && moves[begin].score > PICKED ? begin : -1;
             runners_up[p][0] = -1;
         }
-    } else if (picks < SCANNED_PICKS) best = runners_up[p][picks - 1];
-    else best = sorted_pick(picks);
+    } else if (picks < SCANNED_PICKS) {
+        best = runners_up[p][picks - 1];
+    } else {
+        // The run starts where the list does; only the first pick after the scanned
+        // ones pays for the sort, the rest are a read each.
+        if (picks == SCANNED_PICKS) sort_rest(list_start[p], list_start[p + 1]);
+        const int k = list_start[p] + picks - SCANNED_PICKS;
+        best = k < sorted_end[p] ? sorted_index[k] : -1;
+    }
     if (best < 0) return -1;
     *score = moves[best].score;
     moves[best].score = PICKED;
