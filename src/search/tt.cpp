@@ -32,30 +32,6 @@ void tt_free() {
     tt = nullptr;
 }
 
-int tt_probe(int depth, int* score) {
-    ++tt_probes;
-    const TTEntry& e = tt[tt_index(hash_key)];
-    if (e.key_lo != key_low(hash_key) || e.key_hi != key_high(hash_key)) {
-        hash_move = {0, 0};
-        *score = 0;
-        return BOUND_NONE;
-    }
-    ++tt_hits;
-    // The move is useful for ordering even when the entry is too shallow to trust.
-    hash_move = {e.move_from, e.move_to};
-    if (e.depth < depth) {
-        *score = 0;
-        return BOUND_NONE;
-    }
-    // Exact mates are stored as distances from the stored node; turn them back into
-    // distances from the root at this node's height.
-    int s = e.score;
-    if (s > MATE_THRESHOLD) s -= ply;
-    else if (s < -MATE_THRESHOLD) s += ply;
-    *score = s;
-    return e.bound;  // two bits: none, upper, lower or exact
-}
-
 void tt_store(int depth, int bound, int score, int move_from, int move_to) {
     TTEntry& e = tt[tt_index(hash_key)];
     if (depth < e.depth) return;

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "position/keys.h"
+#include "position/movegen.h"
+#include "search/ordering.h"
+
 inline constexpr int TT_ENTRIES = 973677;   // not a power of two: indexed by key modulo size
 inline constexpr int BOUND_NONE = 0, BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3;
 inline constexpr int BOUND_CLAMP = 31744;   // largest magnitude a stored bound may carry
@@ -36,8 +40,31 @@ inline std::uint32_t tt_index(std::uint64_t key) {
 }
 
 // Probe at the current key and ply. Sets hash_move; returns the bound kind usable at
-// `depth` (BOUND_NONE otherwise) and the ply-adjusted score in *score.
-int tt_probe(int depth, int* score);
+// `depth` (BOUND_NONE otherwise) and the ply-adjusted score in *score. Inline: every
+// full-width node probes, and the score then stays in a register.
+inline int tt_probe(int depth, int* score) {
+    ++tt_probes;
+    const TTEntry& e = tt[tt_index(hash_key)];
+    if (e.key_lo != key_low(hash_key) || e.key_hi != key_high(hash_key)) {
+        hash_move = {0, 0};
+        *score = 0;
+        return BOUND_NONE;
+    }
+    ++tt_hits;
+    // The move is useful for ordering even when the entry is too shallow to trust.
+    hash_move = {e.move_from, e.move_to};
+    if (e.depth < depth) {
+        *score = 0;
+        return BOUND_NONE;
+    }
+    // Exact mates are stored as distances from the stored node; turn them back into
+    // distances from the root at this node's height.
+    int s = e.score;
+    if (s > MATE_THRESHOLD) s -= ply;
+    else if (s < -MATE_THRESHOLD) s += ply;
+    *score = s;
+    return e.bound;  // two bits: none, upper, lower or exact
+}
 
 // Depth-preferred store of the node's result at the current key and ply.
 void tt_store(int depth, int bound, int score, int move_from, int move_to);
