@@ -28,7 +28,6 @@ constexpr int STOP_TEST_MASK = 8192 - 1;  // poll the clock and input every 8192
 constexpr int PRUNE_DEPTHS = 15;
 constexpr std::array<int, PRUNE_DEPTHS> prune_move_count = {50, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
 
-// A knight and a bishop count as equal here, so NxB answered by BxN is a recapture.
 constexpr std::array<int, 7> recapture_value = {0, 0, 300, 300, 500, 900, 0};
 
 constexpr int NULL_MOVE_MIN_VERIFY_DEPTH = 6;   // from here a null-move cut must be confirmed
@@ -61,14 +60,23 @@ inline bool repeats_position() {
     return false;
 }
 
-// The move just made retakes on the square where the previous move captured a piece
-// of the same recapture value (pawns never count).
-inline bool is_recapture() {
-    if (game_ply < 2) return false;
+// What a move from this node must match to count as a recapture: the square where the
+// move that led here captured a piece of recapture value (pawns never count), and that
+// value. Knight and bishop count as equal, so NxB answered by BxN is a recapture.
+struct RecaptureTarget {
+    int square;  // 0, where no move lands, when the last move took no piece that counts
+    int value;
+};
+
+inline RecaptureTarget recapture_target() {
+    if (game_ply < 1) return {0, 0};
     const HistoryEntry& last = game_history[game_ply - 1];
-    const HistoryEntry& before = game_history[game_ply - 2];
-    return last.captured >= KNIGHT && before.captured >= KNIGHT && last.to == before.to &&
-           recapture_value[last.captured] == recapture_value[before.captured];
+    if (last.captured < KNIGHT) return {0, 0};
+    return {last.to, recapture_value[last.captured]};
+}
+
+inline bool is_recapture(const Move& m, const RecaptureTarget& target) {
+    return m.captured >= KNIGHT && m.to == target.square && recapture_value[m.captured] == target.value;
 }
 
 // No line from here can mate faster than at the next ply or be mated sooner than here.
@@ -241,6 +249,10 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
 
     // Steps 14 and 15: the move loop.
     gen_moves(in_check);
+    // The parts of the extension tests that hold for every move of the node. Lines
+    // longer than twice the iteration are extended by checks alone.
+    const bool only_checks_extend = ply + 1 > 2 * iteration_depth;
+    const RecaptureTarget recapture = recapture_target();
     int best = -INFINITE_SCORE;
     MovePair best_move{0, 0};
     int legal = 0;
@@ -267,9 +279,9 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
         int ext = 0;
         if (gives_check) {
             ext = 1;
-        } else if (ply > 2 * iteration_depth) {
+        } else if (only_checks_extend) {
             ext = 0;
-        } else if (is_recapture()) {
+        } else if (is_recapture(m, recapture)) {
             ext = 1;
         } else if (white_pieces + black_pieces <= 6 &&
                    ((board[m.to] == PAWN && m.to > 78) || (board[m.to] == -PAWN && m.to < 41))) {
