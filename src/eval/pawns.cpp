@@ -2,8 +2,6 @@
 
 #include <array>
 #include <bit>
-#include <cstddef>
-#include <utility>
 
 #include "eval/development.h"
 #include "eval/eval_state.h"
@@ -134,13 +132,6 @@ void fill_side(PawnCacheEntry& e, std::uint64_t pawns) {
     }
 }
 
-// The formation's pawn files into the pawn_rank arrays, a file at a time without a
-// loop: a hit does little else.
-template <std::size_t... F>
-void copy_ranks(const PawnCacheEntry& e, std::index_sequence<F...>) {
-    ((white_pawn_rank[F] = e.white_rank[F], black_pawn_rank[F] = e.black_rank[F]), ...);
-}
-
 // A miss, out of line: the hits, nearly all probes, then need no registers saved.
 [[gnu::noinline]] void fill_entry(PawnCacheEntry& e, std::uint64_t white_bits, std::uint64_t black_bits) {
     fill_pawn_ranks<WHITE>(white_bits);
@@ -150,10 +141,8 @@ void copy_ranks(const PawnCacheEntry& e, std::index_sequence<F...>) {
     fill_side<WHITE>(e, white_bits);
     fill_side<BLACK>(e, black_bits);
     fill_shelter_parts(e);
-    for (int f = 0; f < PAWN_FILES; ++f) {
-        e.white_rank[f] = static_cast<std::uint8_t>(white_pawn_rank[f]);
-        e.black_rank[f] = static_cast<std::uint8_t>(black_pawn_rank[f]);
-    }
+    e.white_rank = white_pawn_rank;
+    e.black_rank = black_pawn_rank;
     e.filled = true;
 }
 
@@ -163,7 +152,8 @@ const PawnCacheEntry& pawn_cache_probe(std::uint64_t white_bits, std::uint64_t b
     const std::uint64_t mixed = (white_bits ^ (black_bits * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
     PawnCacheEntry& e = pawn_cache[mixed >> (64 - std::countr_zero(static_cast<unsigned>(PAWN_CACHE_ENTRIES)))];
     if (e.filled && e.white_bits == white_bits && e.black_bits == black_bits) {
-        copy_ranks(e, std::make_index_sequence<PAWN_FILES>{});
+        white_pawn_rank = e.white_rank;
+        black_pawn_rank = e.black_rank;
         return e;
     }
     fill_entry(e, white_bits, black_bits);

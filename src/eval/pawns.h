@@ -67,7 +67,9 @@ struct PawnCacheEntry {
     std::uint64_t candidates[2];           // pawns with no enemy pawn ahead on their file
     int settled_mg[2];   // middlegame terms of the pawns that are not candidates on rank 4 or beyond
     int settled_eg[2];   // endgame terms of the pawns that are not candidates
-    std::uint8_t white_rank[PAWN_FILES], black_rank[PAWN_FILES];  // the pawn_rank arrays (ranks 1..8)
+    // The pawn_rank arrays (ranks 1..8), kept in their own type: a hit copies them as
+    // two blocks rather than one narrow file at a time.
+    std::array<int, PAWN_FILES> white_rank, black_rank;
     ShelterParts shelter[2];
     bool filled;
 };
