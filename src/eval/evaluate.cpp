@@ -91,16 +91,8 @@ int piece_terms() {
     const auto each = [&kinds](int kind, auto term) {
         for (std::uint64_t bits = kinds[kind]; bits != 0; bits &= bits - 1) term(bit_square[std::countr_zero(bits)]);
     };
-    // The pawns' structure terms come from the cache; only the candidates that may be
-    // passers (for the middlegame those on rank 4 or beyond) read the rest of the board.
-    const int slot = side_slot(C);
-    int t = mg ? pawn_entry->settled_mg[slot] : pawn_entry->settled_eg[slot];
-    std::uint64_t open = pawn_entry->candidates[slot];
-    if (mg) open &= C == WHITE ? WHITE_RANK4_UP : BLACK_RANK5_DOWN;
-    for (; open != 0; open &= open - 1) {
-        const int s = bit_square[std::countr_zero(open)];
-        t += mg ? pawn_mg<C>(s) : pawn_eg<C>(s);
-    }
+    // The pawns' terms come from the cache; only the passers' parts read the rest of the board.
+    int t = mg ? pawn_terms_mg<C>(*pawn_entry) : pawn_terms_eg<C>(*pawn_entry);
     each(KNIGHT, [&](int s) {
         ++count.knights;
         remember_knight(m, s);
