@@ -51,13 +51,14 @@ void scan_side() {
     kinds = {};
     // The men in ascending square order, as a scan of the board meets them. A cursor
     // rather than an index, and the bit scan's result taken as 64 bits, leave the loop
-    // without register copies and sign extensions.
+    // without register copies and sign extensions; the man's bit is a load from the
+    // square's mask rather than a shift of a constant into a spare register.
     int* next = list.data();
     for (std::uint64_t men = C == WHITE ? white_men : black_men; men != 0; men &= men - 1) {
         const auto bit = static_cast<std::uint64_t>(std::countr_zero(men)) & 63;
         const int s = bit_square[bit];
         *next++ = s;
-        kinds[static_cast<unsigned>(board[s] * C)] |= std::uint64_t{1} << bit;
+        kinds[static_cast<unsigned>(board[s] * C)] |= square_masks[s];
     }
     const auto n = static_cast<std::size_t>(next - list.data());
     if (n < PIECE_LIST_SIZE) list[n] = 0;
