@@ -120,9 +120,11 @@ template <int C>
 int knight_outposts() {
     const RememberedSquares& m = remembered[side_slot(C)];
     const SquareTable& table = C == WHITE ? white_outpost_table : black_outpost_table;
+    // Two plain tests rather than a loop over the pair: the common case, no knight on an
+    // outpost square, then returns before anything is saved for the calls.
     int t = 0;
-    for (const int s : {m.first_knight, m.last_knight})
-        if (s != 0 && table[s] != 0) t += knight_outpost<C>(s);
+    if (m.first_knight != 0 && table[m.first_knight] != 0) t += knight_outpost<C>(m.first_knight);
+    if (m.last_knight != 0 && table[m.last_knight] != 0) t += knight_outpost<C>(m.last_knight);
     return t;
 }
 
@@ -298,7 +300,8 @@ bool totals_are(int a, int b) {
 int evaluate(int alpha, int beta) {
     white_passer_distance = black_passer_distance = 8;
     white_unstoppable = black_unstoppable = 0;
-    const int bal = side == WHITE ? white_material - black_material : black_material - white_material;
+    // side is +1 or -1: the product is the balance from the side to move's view, without a branch.
+    const int bal = side * (white_material - black_material);
     white_piece_material = white_material - 100 * white_pawns;
     black_piece_material = black_material - 100 * black_pawns;
 
