@@ -2,6 +2,7 @@
 // lazy exit, cache and routing, the special endgames, and colour-flip symmetry.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <string>
 
@@ -403,23 +404,29 @@ TEST(Pawns, EndgameRookBehindTheRunner) {
 }
 
 // The cached formation must give back, for both phases and both sides, what the pawn
-// terms give one pawn at a time, and the pawn files of the formation, on the first
-// probe and on later hits after other men have moved.
+// terms give one pawn at a time, the unstoppable-passer summary included, and the pawn
+// files of the formation, on the first probe and on later hits after other men have moved.
 template <int C>
 void expect_cached_pawns_match(const PawnCacheEntry& e, const char* fen) {
-    const int slot = side_slot(C);
-    int direct_mg = 0, direct_eg = 0, cached_mg = e.settled_mg[slot], cached_eg = e.settled_eg[slot];
+    const auto summary = [] {
+        return std::array<int, 4>{white_passer_distance, black_passer_distance, white_unstoppable, black_unstoppable};
+    };
+    const auto reset_summary = [] {
+        white_passer_distance = black_passer_distance = 8;
+        white_unstoppable = black_unstoppable = 0;
+    };
+    int direct_mg = 0, direct_eg = 0;
+    reset_summary();
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
         if (board[s] != C * PAWN) continue;
         direct_mg += pawn_mg<C>(s);
         direct_eg += pawn_eg<C>(s);
-        if (e.candidates[slot] & square_mask(s)) {
-            cached_eg += pawn_eg<C>(s);
-            if (relative_rank<C>(rank_of[s]) >= 4) cached_mg += pawn_mg<C>(s);
-        }
     }
-    EXPECT_EQ(cached_mg, direct_mg) << fen << (C == WHITE ? " white" : " black");
-    EXPECT_EQ(cached_eg, direct_eg) << fen << (C == WHITE ? " white" : " black");
+    const std::array<int, 4> direct_summary = summary();
+    reset_summary();
+    EXPECT_EQ(pawn_terms_mg<C>(e), direct_mg) << fen << (C == WHITE ? " white" : " black");
+    EXPECT_EQ(pawn_terms_eg<C>(e), direct_eg) << fen << (C == WHITE ? " white" : " black");
+    EXPECT_EQ(summary(), direct_summary) << fen << (C == WHITE ? " white" : " black");
 }
 
 TEST(Pawns, CachedFormationMatchesTheTerms) {
@@ -433,6 +440,10 @@ TEST(Pawns, CachedFormationMatchesTheTerms) {
         "8/5k2/3p4/2pP1p2/2P2P2/8/4K3/8 w - - 0 1",
         "r3k2r/1pp2pp1/p6p/3pP3/3P4/P6P/1PP2PP1/R3K2R w - - 0 1",
         "r3k3/p7/8/4p3/3P4/8/7P/R3K3 w - - 0 1",  // candidates on the fourth ranks
+        "k7/8/8/7P/8/8/6P1/K7 b - - 0 1",          // an unstoppable passer
+        "4k3/3p4/8/3PP3/8/8/8/4K3 w - - 0 1",      // a guarded pawn that walks past its guard
+        "6k1/8/8/2PP4/8/8/8/6K1 w - - 0 1",        // a duo of passers racing the king
+        "4k3/8/8/3n4/3P2p1/8/6P1/4K3 b - - 0 1",   // passers blocked by a knight and a pawn
     };
     for (const char* fen : fens) {
         for (int round = 0; round < 2; ++round) {

@@ -51,13 +51,14 @@ void scan_side() {
     kinds = {};
     // The men in ascending square order, as a scan of the board meets them. A cursor
     // rather than an index, and the bit scan's result taken as 64 bits, leave the loop
-    // without register copies and sign extensions.
+    // without register copies and sign extensions; the man's bit is a load from the
+    // square's mask rather than a shift of a constant into a spare register.
     int* next = list.data();
     for (std::uint64_t men = C == WHITE ? white_men : black_men; men != 0; men &= men - 1) {
         const auto bit = static_cast<std::uint64_t>(std::countr_zero(men)) & 63;
         const int s = bit_square[bit];
         *next++ = s;
-        kinds[static_cast<unsigned>(board[s] * C)] |= std::uint64_t{1} << bit;
+        kinds[static_cast<unsigned>(board[s] * C)] |= square_masks[s];
     }
     const auto n = static_cast<std::size_t>(next - list.data());
     if (n < PIECE_LIST_SIZE) list[n] = 0;
@@ -91,16 +92,8 @@ int piece_terms() {
     const auto each = [&kinds](int kind, auto term) {
         for (std::uint64_t bits = kinds[kind]; bits != 0; bits &= bits - 1) term(bit_square[std::countr_zero(bits)]);
     };
-    // The pawns' structure terms come from the cache; only the candidates that may be
-    // passers (for the middlegame those on rank 4 or beyond) read the rest of the board.
-    const int slot = side_slot(C);
-    int t = mg ? pawn_entry->settled_mg[slot] : pawn_entry->settled_eg[slot];
-    std::uint64_t open = pawn_entry->candidates[slot];
-    if (mg) open &= C == WHITE ? WHITE_RANK4_UP : BLACK_RANK5_DOWN;
-    for (; open != 0; open &= open - 1) {
-        const int s = bit_square[std::countr_zero(open)];
-        t += mg ? pawn_mg<C>(s) : pawn_eg<C>(s);
-    }
+    // The pawns' terms come from the cache; only the passers' parts read the rest of the board.
+    int t = mg ? pawn_terms_mg<C>(*pawn_entry) : pawn_terms_eg<C>(*pawn_entry);
     each(KNIGHT, [&](int s) {
         ++count.knights;
         remember_knight(m, s);
@@ -127,9 +120,11 @@ template <int C>
 int knight_outposts() {
     const RememberedSquares& m = remembered[side_slot(C)];
     const SquareTable& table = C == WHITE ? white_outpost_table : black_outpost_table;
+    // Two plain tests rather than a loop over the pair: the common case, no knight on an
+    // outpost square, then returns before anything is saved for the calls.
     int t = 0;
-    for (const int s : {m.first_knight, m.last_knight})
-        if (s != 0 && table[s] != 0) t += knight_outpost<C>(s);
+    if (m.first_knight != 0 && table[m.first_knight] != 0) t += knight_outpost<C>(m.first_knight);
+    if (m.last_knight != 0 && table[m.last_knight] != 0) t += knight_outpost<C>(m.last_knight);
     return t;
 }
 
@@ -305,7 +300,8 @@ bool totals_are(int a, int b) {
 int evaluate(int alpha, int beta) {
     white_passer_distance = black_passer_distance = 8;
     white_unstoppable = black_unstoppable = 0;
-    const int bal = side == WHITE ? white_material - black_material : black_material - white_material;
+    // side is +1 or -1: the product is the balance from the side to move's view, without a branch.
+    const int bal = side * (white_material - black_material);
     white_piece_material = white_material - 100 * white_pawns;
     black_piece_material = black_material - 100 * black_pawns;
 

@@ -2,8 +2,6 @@
 
 #include <array>
 #include <bit>
-#include <cstddef>
-#include <utility>
 
 #include "eval/development.h"
 #include "eval/eval_state.h"
@@ -102,6 +100,137 @@ int enemy_piece_count() {
     return n < PASSER_PIECE_ROWS ? n : PASSER_PIECE_ROWS - 1;  // more than seven pieces use the last row
 }
 
+// The middlegame passed-pawn rules, split in two: what the formation decides goes into
+// the pawn's settled term, and the parts that need the passer value (it counts the enemy
+// pieces) or the square ahead are marked in parts, to be added by passer_mg. Both
+// settled halves are forced inline: called out of line, the cache fill pays a fifth more.
+template <int C>
+[[gnu::always_inline]] inline int settled_mg(PawnShape p, int s, std::uint64_t bit, PasserParts& parts) {
+    const int rel = relative_rank<C>(rank_of[s]);
+    if (!p.candidate || rel < 4) return p.t;
+
+    if (p.isolated) p.t -= 8;
+    if (p.backward) p.t -= 8;
+    const int f = file_of[s], r = rank_of[s];
+    const int guards = enemy_pawn_ahead<C>(f - 1, r) + enemy_pawn_ahead<C>(f + 1, r);
+    if (guards > 1) return p.t;
+    if (guards == 0) parts.mg_free |= bit;
+    if (p.duo) parts.mg_half |= bit;
+    else if (defended<C>(s)) parts.mg_quarter |= bit;
+    else if (guards == 0 && !p.isolated) p.t += 10;
+    return p.t;
+}
+
+template <int C>
+int passer_mg(const PasserParts& parts, int s, std::uint64_t bit) {
+    const int v = passer_value[enemy_piece_count<C>()][relative_rank<C>(rank_of[s])];
+    int t = 0;
+    if (parts.mg_free & bit) {
+        t += v;
+        if (board[s + 10 * C] != EMPTY) t -= v / 2;
+    }
+    if (parts.mg_half & bit) t += v / 2;
+    else if (parts.mg_quarter & bit) t += v / 4;
+    return t;
+}
+
+// The endgame rules split the same way; the walk past the guards reads pawns only.
+template <int C>
+[[gnu::always_inline]] inline int settled_eg(PawnShape p, int s, std::uint64_t bit, PasserParts& parts) {
+    if (!p.candidate) return p.t;
+
+    const int f = file_of[s], r = rank_of[s], rel = relative_rank<C>(r);
+    const int own_pawn = C * PAWN, enemy_pawn = -C * PAWN;
+    if (p.isolated) p.t -= 8;
+    if (p.backward) p.t -= 8;
+
+    if (enemy_pawn_ahead<C>(f - 1, r) || enemy_pawn_ahead<C>(f + 1, r)) {
+        if (rel <= 3 || p.isolated || p.backward) return p.t;
+        // Can the pawn walk past the guards? Every square up the file must have at
+        // least as many own pawns covering it as enemy pawns hitting it. The black walk
+        // ends at rank 3, one square short of the mirror of White's.
+        const int last = C == WHITE ? 7 : 3;
+        for (int q = s + 10 * C; C == WHITE ? rank_of[q] <= last : rank_of[q] >= last; q += 10 * C) {
+            const int defenders = (board[q - 10 * C + 1] == own_pawn) + (board[q - 10 * C - 1] == own_pawn);
+            const int attackers = (board[q + 10 * C + 1] == enemy_pawn) + (board[q + 10 * C - 1] == enemy_pawn);
+            if (attackers > defenders) return p.t;
+        }
+        parts.eg_walk |= bit;
+        return p.t;
+    }
+
+    // A passed pawn.
+    parts.eg_passed |= bit;
+    if (p.duo) parts.eg_duo |= bit;
+    if (defended<C>(s)) p.t += 6 * rel;
+    else if (!p.isolated) p.t += 10;
+    return p.t;
+}
+
+template <int C>
+int passer_eg(const PasserParts& parts, int s, std::uint64_t bit) {
+    const int f = file_of[s], r = rank_of[s], rel = relative_rank<C>(r);
+    const int v = passer_value[enemy_piece_count<C>()][rel];
+    if (parts.eg_walk & bit) return v / 2;
+    if ((parts.eg_passed & bit) == 0) return 0;
+
+    int t = v;
+    if (parts.eg_duo & bit) t += 2 * (v / 3);
+
+    const int front = s + 10 * C;
+    const int own_king = C == WHITE ? white_king : black_king, enemy_king = C == WHITE ? black_king : white_king;
+    const int enemy_piece_material = C == WHITE ? black_piece_material : white_piece_material;
+    if (rel > 3 && enemy_piece_material <= 530)
+        t += 8 * rel * (distance[enemy_king][front] - distance[own_king][front]);
+
+    const int enemy_pieces = C == WHITE ? black_pieces : white_pieces;
+    if (enemy_pieces > 0) {
+        const int blocker = board[front];
+        if (blocker != EMPTY) {
+            const bool firm = blocker == -C * BISHOP || (blocker == -C * KNIGHT && f != 1 && f != 8);
+            t -= firm ? v / 2 : v / 3;
+        }
+        if (rel > 3) {
+            // The white walk stops at rank 2, the black one goes on to rank 8.
+            const int last = C == WHITE ? 2 : 8;
+            for (int q = s - 10 * C; rank_of[q] != 0 && (C == WHITE ? rank_of[q] >= last : rank_of[q] <= last); q -= 10 * C) {
+                if (board[q] == C * ROOK) {
+                    t += 50;
+                    break;
+                }
+                if (board[q] == -C * ROOK) {
+                    t -= 50;
+                    break;
+                }
+            }
+        }
+        return t;
+    }
+
+    // Only kings and pawns against it: race the pawn against the enemy king.
+    const int promotion = square_of(f, C == WHITE ? 8 : 1);
+    int moves = C == WHITE ? 8 - r : r - 1;
+    if (side != C) ++moves;
+    if (rel == 2 && board[front] == EMPTY && board[front + 10 * C] == EMPTY) --moves;
+    for (int q = front; q != promotion + 10 * C; q += 10 * C)
+        if (board[q] != EMPTY) ++moves;
+
+    if (distance[enemy_king][promotion] > moves) {
+        int& best = C == WHITE ? white_passer_distance : black_passer_distance;
+        if (moves < best) best = moves;
+        ++(C == WHITE ? white_unstoppable : black_unstoppable);
+        return t;
+    }
+    const bool escorted = distance[own_king][promotion] <= 1 && distance[own_king][s] <= 1;
+    const bool rook_pawn = f == 1 || f == 8;
+    if (escorted && !(rook_pawn && file_of[own_king] == f)) return t + 500;
+    const auto empty_file = [](int file) {
+        return white_pawn_rank[file] == NO_WHITE_PAWN && black_pawn_rank[file] == NO_BLACK_PAWN;
+    };
+    if ((f <= 2 && empty_file(f + 1)) || (f >= 7 && empty_file(f - 1))) t += 8 * rel;
+    return t;
+}
+
 constexpr int PAWN_CACHE_ENTRIES = 16384;  // a power of two
 PawnCacheEntry pawn_cache[PAWN_CACHE_ENTRIES];
 
@@ -119,26 +248,20 @@ void fill_pawn_ranks(std::uint64_t pawns) {
     }
 }
 
-// The structure terms of one side's pawns; the pawn ranks are filled in already.
+// The formation's part of one side's pawn terms; the pawn ranks are filled in already.
 template <int C>
 void fill_side(PawnCacheEntry& e, std::uint64_t pawns) {
     const int slot = side_slot(C);
-    e.candidates[slot] = 0;
+    PasserParts& parts = e.passers[slot];
+    parts = {};
     e.settled_mg[slot] = e.settled_eg[slot] = 0;
     for (; pawns != 0; pawns &= pawns - 1) {
+        const std::uint64_t bit = pawns & -pawns;
         const int s = bit_square[std::countr_zero(pawns)];
         const auto [mg, eg] = pawn_shapes<C, true, true>(s);
-        if (mg.candidate) e.candidates[slot] |= pawns & -pawns;
-        if (!mg.candidate || relative_rank<C>(rank_of[s]) < 4) e.settled_mg[slot] += mg.t;
-        if (!eg.candidate) e.settled_eg[slot] += eg.t;
+        e.settled_mg[slot] += settled_mg<C>(mg, s, bit, parts);
+        e.settled_eg[slot] += settled_eg<C>(eg, s, bit, parts);
     }
-}
-
-// The formation's pawn files into the pawn_rank arrays, a file at a time without a
-// loop: a hit does little else.
-template <std::size_t... F>
-void copy_ranks(const PawnCacheEntry& e, std::index_sequence<F...>) {
-    ((white_pawn_rank[F] = e.white_rank[F], black_pawn_rank[F] = e.black_rank[F]), ...);
 }
 
 // A miss, out of line: the hits, nearly all probes, then need no registers saved.
@@ -150,10 +273,8 @@ void copy_ranks(const PawnCacheEntry& e, std::index_sequence<F...>) {
     fill_side<WHITE>(e, white_bits);
     fill_side<BLACK>(e, black_bits);
     fill_shelter_parts(e);
-    for (int f = 0; f < PAWN_FILES; ++f) {
-        e.white_rank[f] = static_cast<std::uint8_t>(white_pawn_rank[f]);
-        e.black_rank[f] = static_cast<std::uint8_t>(black_pawn_rank[f]);
-    }
+    e.white_rank = white_pawn_rank;
+    e.black_rank = black_pawn_rank;
     e.filled = true;
 }
 
@@ -163,123 +284,52 @@ const PawnCacheEntry& pawn_cache_probe(std::uint64_t white_bits, std::uint64_t b
     const std::uint64_t mixed = (white_bits ^ (black_bits * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
     PawnCacheEntry& e = pawn_cache[mixed >> (64 - std::countr_zero(static_cast<unsigned>(PAWN_CACHE_ENTRIES)))];
     if (e.filled && e.white_bits == white_bits && e.black_bits == black_bits) {
-        copy_ranks(e, std::make_index_sequence<PAWN_FILES>{});
+        white_pawn_rank = e.white_rank;
+        black_pawn_rank = e.black_rank;
         return e;
     }
     fill_entry(e, white_bits, black_bits);
     return e;
 }
 
+// One pawn's terms go the same two steps as the cached sums below, with parts of its own.
 template <int C>
 int pawn_mg(int s) {
-    PawnShape p = pawn_shape<C, false>(s);
-    const int rel = relative_rank<C>(rank_of[s]);
-    if (!p.candidate || rel < 4) return p.t;
-
-    const int v = passer_value[enemy_piece_count<C>()][rel];
-    if (p.isolated) p.t -= 8;
-    if (p.backward) p.t -= 8;
-    const int f = file_of[s], r = rank_of[s];
-    const int guards = enemy_pawn_ahead<C>(f - 1, r) + enemy_pawn_ahead<C>(f + 1, r);
-    if (guards == 0) {
-        p.t += v;
-        if (board[s + 10 * C] != EMPTY) p.t -= v / 2;
-        if (p.duo) p.t += v / 2;
-        else if (defended<C>(s)) p.t += v / 4;
-        else if (!p.isolated) p.t += 10;
-    } else if (guards == 1) {
-        if (p.duo) p.t += v / 2;
-        else if (defended<C>(s)) p.t += v / 4;
-    }
-    return p.t;
+    PasserParts parts{};
+    const std::uint64_t bit = square_mask(s);
+    return settled_mg<C>(pawn_shape<C, false>(s), s, bit, parts) + passer_mg<C>(parts, s, bit);
 }
 
 template <int C>
 int pawn_eg(int s) {
-    PawnShape p = pawn_shape<C, true>(s);
-    if (!p.candidate) return p.t;
+    PasserParts parts{};
+    const std::uint64_t bit = square_mask(s);
+    return settled_eg<C>(pawn_shape<C, true>(s), s, bit, parts) + passer_eg<C>(parts, s, bit);
+}
 
-    const int f = file_of[s], r = rank_of[s], rel = relative_rank<C>(r);
-    const int v = passer_value[enemy_piece_count<C>()][rel];
-    const int own_pawn = C * PAWN, enemy_pawn = -C * PAWN;
-    if (p.isolated) p.t -= 8;
-    if (p.backward) p.t -= 8;
+template <int C>
+int pawn_terms_mg(const PawnCacheEntry& e) {
+    const PasserParts& parts = e.passers[side_slot(C)];
+    int t = e.settled_mg[side_slot(C)];
+    for (std::uint64_t open = parts.mg_free | parts.mg_half | parts.mg_quarter; open != 0; open &= open - 1)
+        t += passer_mg<C>(parts, bit_square[std::countr_zero(open)], open & -open);
+    return t;
+}
 
-    if (enemy_pawn_ahead<C>(f - 1, r) || enemy_pawn_ahead<C>(f + 1, r)) {
-        if (rel <= 3 || p.isolated || p.backward) return p.t;
-        // Can the pawn walk past the guards? Every square up the file must have at
-        // least as many own pawns covering it as enemy pawns hitting it. The black walk
-        // ends at rank 3, one square short of the mirror of White's.
-        const int last = C == WHITE ? 7 : 3;
-        for (int q = s + 10 * C; C == WHITE ? rank_of[q] <= last : rank_of[q] >= last; q += 10 * C) {
-            const int defenders = (board[q - 10 * C + 1] == own_pawn) + (board[q - 10 * C - 1] == own_pawn);
-            const int attackers = (board[q + 10 * C + 1] == enemy_pawn) + (board[q + 10 * C - 1] == enemy_pawn);
-            if (attackers > defenders) return p.t;
-        }
-        return p.t + v / 2;
-    }
-
-    // A passed pawn.
-    p.t += v;
-    if (p.duo) p.t += 2 * (v / 3);
-    if (defended<C>(s)) p.t += 6 * rel;
-    else if (!p.isolated) p.t += 10;
-
-    const int front = s + 10 * C;
-    const int own_king = C == WHITE ? white_king : black_king, enemy_king = C == WHITE ? black_king : white_king;
-    const int enemy_piece_material = C == WHITE ? black_piece_material : white_piece_material;
-    if (rel > 3 && enemy_piece_material <= 530)
-        p.t += 8 * rel * (distance[enemy_king][front] - distance[own_king][front]);
-
-    const int enemy_pieces = C == WHITE ? black_pieces : white_pieces;
-    if (enemy_pieces > 0) {
-        const int blocker = board[front];
-        if (blocker != EMPTY) {
-            const bool firm = blocker == -C * BISHOP || (blocker == -C * KNIGHT && f != 1 && f != 8);
-            p.t -= firm ? v / 2 : v / 3;
-        }
-        if (rel > 3) {
-            // The white walk stops at rank 2, the black one goes on to rank 8.
-            const int last = C == WHITE ? 2 : 8;
-            for (int q = s - 10 * C; rank_of[q] != 0 && (C == WHITE ? rank_of[q] >= last : rank_of[q] <= last); q -= 10 * C) {
-                if (board[q] == C * ROOK) {
-                    p.t += 50;
-                    break;
-                }
-                if (board[q] == -C * ROOK) {
-                    p.t -= 50;
-                    break;
-                }
-            }
-        }
-        return p.t;
-    }
-
-    // Only kings and pawns against it: race the pawn against the enemy king.
-    const int promotion = square_of(f, C == WHITE ? 8 : 1);
-    int moves = C == WHITE ? 8 - r : r - 1;
-    if (side != C) ++moves;
-    if (rel == 2 && board[front] == EMPTY && board[front + 10 * C] == EMPTY) --moves;
-    for (int q = front; q != promotion + 10 * C; q += 10 * C)
-        if (board[q] != EMPTY) ++moves;
-
-    if (distance[enemy_king][promotion] > moves) {
-        int& best = C == WHITE ? white_passer_distance : black_passer_distance;
-        if (moves < best) best = moves;
-        ++(C == WHITE ? white_unstoppable : black_unstoppable);
-        return p.t;
-    }
-    const bool escorted = distance[own_king][promotion] <= 1 && distance[own_king][s] <= 1;
-    const bool rook_pawn = f == 1 || f == 8;
-    if (escorted && !(rook_pawn && file_of[own_king] == f)) return p.t + 500;
-    const auto empty_file = [](int file) {
-        return white_pawn_rank[file] == NO_WHITE_PAWN && black_pawn_rank[file] == NO_BLACK_PAWN;
-    };
-    if ((f <= 2 && empty_file(f + 1)) || (f >= 7 && empty_file(f - 1))) p.t += 8 * rel;
-    return p.t;
+template <int C>
+int pawn_terms_eg(const PawnCacheEntry& e) {
+    const PasserParts& parts = e.passers[side_slot(C)];
+    int t = e.settled_eg[side_slot(C)];
+    for (std::uint64_t open = parts.eg_walk | parts.eg_passed; open != 0; open &= open - 1)
+        t += passer_eg<C>(parts, bit_square[std::countr_zero(open)], open & -open);
+    return t;
 }
 
 template int pawn_mg<WHITE>(int);
 template int pawn_mg<BLACK>(int);
 template int pawn_eg<WHITE>(int);
 template int pawn_eg<BLACK>(int);
+template int pawn_terms_mg<WHITE>(const PawnCacheEntry&);
+template int pawn_terms_mg<BLACK>(const PawnCacheEntry&);
+template int pawn_terms_eg<WHITE>(const PawnCacheEntry&);
+template int pawn_terms_eg<BLACK>(const PawnCacheEntry&);

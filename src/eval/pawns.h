@@ -49,6 +49,14 @@ inline constexpr std::array<std::array<int, 8>, PASSER_PIECE_ROWS> passer_value 
 template <int C> int pawn_mg(int sq);
 template <int C> int pawn_eg(int sq);
 
+struct PawnCacheEntry;
+
+// A side's pawn terms in one phase from the entry of the formation on the board: the
+// settled part and the passer parts of the candidates that have one. The endgame sum
+// fills the unstoppable-passer summary as pawn_eg does.
+template <int C> int pawn_terms_mg(const PawnCacheEntry& formation);
+template <int C> int pawn_terms_eg(const PawnCacheEntry& formation);
+
 // The structure part of the pawn terms depends on the pawns alone, so it is kept per
 // pawn formation. A hit needs both sides' pawn bits to match exactly, which makes an
 // entry a pure function of its key: it never goes stale and needs no clearing.
@@ -61,13 +69,27 @@ struct ShelterParts {
     std::int8_t storm[2];          // enemy pawns storming the wing
 };
 
+// The candidates (pawns with no enemy pawn ahead on their file) whose passed-pawn
+// terms add more than the formation gives: each part depends on the passer value, which
+// counts the enemy pieces, or on other men, and is added per evaluation.
+struct PasserParts {
+    std::uint64_t mg_free;     // middlegame, unguarded: the value, halved again when blocked
+    std::uint64_t mg_half;     // middlegame, at most one guard, a duo: half the value
+    std::uint64_t mg_quarter;  // middlegame, at most one guard, defended instead: a quarter
+    std::uint64_t eg_walk;     // endgame, guarded but able to walk past the guards: half the value
+    std::uint64_t eg_passed;   // endgame, passed: the value and the rules on kings, blockers, rooks
+    std::uint64_t eg_duo;      // endgame, passed and a duo: two thirds more
+};
+
 // Per side, [0] White and [1] Black.
 struct PawnCacheEntry {
     std::uint64_t white_bits, black_bits;  // the key
-    std::uint64_t candidates[2];           // pawns with no enemy pawn ahead on their file
-    int settled_mg[2];   // middlegame terms of the pawns that are not candidates on rank 4 or beyond
-    int settled_eg[2];   // endgame terms of the pawns that are not candidates
-    std::uint8_t white_rank[PAWN_FILES], black_rank[PAWN_FILES];  // the pawn_rank arrays (ranks 1..8)
+    int settled_mg[2];   // middlegame terms of all the pawns but their passer parts
+    int settled_eg[2];   // endgame terms of all the pawns but their passer parts
+    PasserParts passers[2];
+    // The pawn_rank arrays (ranks 1..8), kept in their own type: a hit copies them as
+    // two blocks rather than one narrow file at a time.
+    std::array<int, PAWN_FILES> white_rank, black_rank;
     ShelterParts shelter[2];
     bool filled;
 };
@@ -75,7 +97,3 @@ struct PawnCacheEntry {
 // The entry of the formation, computed on a miss; either way white_pawn_rank and
 // black_pawn_rank are filled in for the formation.
 const PawnCacheEntry& pawn_cache_probe(std::uint64_t white_bits, std::uint64_t black_bits);
-
-// Candidates on relative ranks 4..7 are the ones whose middlegame term reads more than the pawns.
-inline constexpr std::uint64_t WHITE_RANK4_UP = 0xFFFFFFFFFF000000ull;
-inline constexpr std::uint64_t BLACK_RANK5_DOWN = 0x000000FFFFFFFFFFull;
