@@ -63,9 +63,10 @@ bool line_slider(int code, int d) {
 }
 
 // After a move by Mover that left `from` empty: does an enemy slider now see the king
-// along the line through `from`?
+// along the line through `from`? Inlined into its three callers: every move made in a
+// search passes through two of them, and the test is barely longer than a call.
 template <int Mover>
-int discovered_attack(int king, int from) {
+[[gnu::always_inline]] inline int discovered_attack(int king, int from) {
     const int d = line_direction[MAX_DELTA + from - king];
     if (d == 0 || ((Mover == WHITE ? black_men : white_men) & ray_bits[king][slot_of(d)]) == 0) return 0;
     int t = king + d;
