@@ -158,9 +158,8 @@ bool piece_attacks(int from, int target) {
 }
 
 template <int Mover>
-int gives_check_by() {
+int gives_check_by(const HistoryEntry& e) {
     const int king = Mover == WHITE ? black_king : white_king;
-    const HistoryEntry& e = game_history[game_ply - 1];
     // The moved man, and an enemy slider whose line to the king ran through the
     // square it left: nothing else changed on the board.
     return piece_attacks<Mover>(e.to, king) || discovered_attack<-Mover>(king, e.from);
@@ -168,8 +167,11 @@ int gives_check_by() {
 
 }  // namespace
 
+// Castling and en passant as one test of the two adjacent fields.
 int move_gives_check() {
-    if (game_ply < 1 || game_history[game_ply - 1].castle != 0 || game_history[game_ply - 1].ep_capture != 0)
-        return attacked(side == WHITE ? white_king : black_king, -side);
-    return side == WHITE ? gives_check_by<BLACK>() : gives_check_by<WHITE>();
+    if (game_ply >= 1) {
+        const HistoryEntry& e = game_history[game_ply - 1];
+        if ((e.castle | e.ep_capture) == 0) return side == WHITE ? gives_check_by<BLACK>(e) : gives_check_by<WHITE>(e);
+    }
+    return attacked(side == WHITE ? white_king : black_king, -side);
 }
