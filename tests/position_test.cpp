@@ -381,6 +381,53 @@ TEST(MoveGen, CapturesByDifferentKindsNeverTie) {
 
 // The quiescence search asks for captures worth more than a floor: the list is the
 // full one without the cheap plain captures, in the same order, promotions kept.
+namespace {
+
+// The capture list may take the side's men by kind from the list two plies up, re-sorting
+// only the squares the two moves in between wrote. One ply down the note two plies up is
+// the other side's, so the same position's list there comes from a sort of every man:
+// both lists must be the same, move for move and score for score. The first plies play
+// every move (castling, double steps, en passant, quiet moves); below them the lines
+// follow the capture list itself, as the quiescence search does, so the notes chain.
+void check_capture_notes(int full_plies, int capture_plies, int& lists) {
+    gen_captures();
+    const std::vector<Move> from_note(moves.begin() + list_start[ply], moves.begin() + list_start[ply + 1]);
+    ++ply;
+    gen_captures();
+    const std::vector<Move> sorted(moves.begin() + list_start[ply], moves.begin() + list_start[ply + 1]);
+    --ply;
+    ASSERT_EQ(texts(from_note), texts(sorted));
+    for (std::size_t i = 0; i < sorted.size(); ++i) ASSERT_EQ(from_note[i].score, sorted[i].score);
+    ++lists;
+    if (full_plies > 0) {
+        gen_moves_unscored();  // the counting list leaves the notes alone
+        for_each_legal_child([&] { check_capture_notes(full_plies - 1, capture_plies, lists); });
+    } else if (capture_plies > 0) {
+        for_each_legal_child([&] { check_capture_notes(0, capture_plies - 1, lists); });
+    }
+}
+
+}  // namespace
+
+TEST(MoveGen, CaptureListsFromTheNoteTwoPliesUpMatchAFullSort) {
+    struct Case {
+        const char* fen;
+        int full_plies, capture_plies;
+    };
+    // Castling both ways, promotions by capture, en passant, queens against rooks.
+    constexpr Case cases[] = {{KIWIPETE, 1, 3},
+                              {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 2, 3},
+                              {"8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1", 2, 3},
+                              {"r3k2r/8/3Q4/8/8/5q2/8/R3K2R b KQkq - 0 1", 2, 3}};
+    clear_ordering();
+    for (const Case& c : cases) {
+        setup(c.fen);
+        int lists = 0;
+        check_capture_notes(c.full_plies, c.capture_plies, lists);
+        EXPECT_GT(lists, 100) << c.fen;
+    }
+}
+
 TEST(MoveGen, CaptureFloorDropsOnlyCheapVictims) {
     const char* fens[] = {KIWIPETE, "r3k2r/1P4P1/8/2q1n3/3P1b2/8/8/R3K2R w KQkq -",
                           "rnb1kbnr/pp1ppppp/8/2p5/3qP3/2N2N2/PPPP1PPP/R1BQKB1R b KQkq -"};

@@ -63,9 +63,10 @@ bool line_slider(int code, int d) {
 }
 
 // After a move by Mover that left `from` empty: does an enemy slider now see the king
-// along the line through `from`?
+// along the line through `from`? Inlined into its three callers: every move made in a
+// search passes through two of them, and the test is barely longer than a call.
 template <int Mover>
-int discovered_attack(int king, int from) {
+[[gnu::always_inline]] inline int discovered_attack(int king, int from) {
     const int d = line_direction[MAX_DELTA + from - king];
     if (d == 0 || ((Mover == WHITE ? black_men : white_men) & ray_bits[king][slot_of(d)]) == 0) return 0;
     int t = king + d;
@@ -157,9 +158,8 @@ bool piece_attacks(int from, int target) {
 }
 
 template <int Mover>
-int gives_check_by() {
+int gives_check_by(const HistoryEntry& e) {
     const int king = Mover == WHITE ? black_king : white_king;
-    const HistoryEntry& e = game_history[game_ply - 1];
     // The moved man, and an enemy slider whose line to the king ran through the
     // square it left: nothing else changed on the board.
     return piece_attacks<Mover>(e.to, king) || discovered_attack<-Mover>(king, e.from);
@@ -167,8 +167,11 @@ int gives_check_by() {
 
 }  // namespace
 
+// Castling and en passant as one test of the two adjacent fields.
 int move_gives_check() {
-    if (game_ply < 1 || game_history[game_ply - 1].castle != 0 || game_history[game_ply - 1].ep_capture != 0)
-        return attacked(side == WHITE ? white_king : black_king, -side);
-    return side == WHITE ? gives_check_by<BLACK>() : gives_check_by<WHITE>();
+    if (game_ply >= 1) {
+        const HistoryEntry& e = game_history[game_ply - 1];
+        if ((e.castle | e.ep_capture) == 0) return side == WHITE ? gives_check_by<BLACK>(e) : gives_check_by<WHITE>(e);
+    }
+    return attacked(side == WHITE ? white_king : black_king, -side);
 }

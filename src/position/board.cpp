@@ -14,8 +14,10 @@ int white_pieces, black_pieces;
 int white_pawns, black_pawns;
 std::array<std::array<int, 100>, 100> distance;
 std::uint64_t white_men, black_men;
+unsigned board_setups;
 
 void sync_occupancy() {
+    ++board_setups;
     white_men = black_men = 0;
     for (int bit = 0; bit < 64; ++bit) {
         const int code = board[bit_square[bit]];

@@ -27,6 +27,9 @@ extern int white_pawns, black_pawns;
 // with sync_occupancy.
 extern std::uint64_t white_men, black_men;
 void sync_occupancy();
+// Setups that wrote board directly, counted by sync_occupancy (its only writer): a note
+// about a position kept across moves is void once the count has moved on.
+extern unsigned board_setups;
 
 inline constexpr std::array<int, BOARD_CELLS> square_bit = [] {
     std::array<int, BOARD_CELLS> bits{};

@@ -52,8 +52,10 @@ inline void take_enemy_man(int kind, int to, std::uint64_t& k) {
     else --enemy_pieces;
 }
 
+// Takes the key and returns it updated: a key passed by reference would keep the plain
+// move's key in memory rather than in a register.
 template <int Side>
-[[gnu::noinline]] void play_special(const Move& m, int p, std::uint64_t& k) {
+[[gnu::noinline]] std::uint64_t play_special(const Move& m, int p, std::uint64_t k) {
     auto [own_material, own_pieces, own_pawns, own_men] = counters_of<Side>();
     auto [enemy_material, enemy_pieces, enemy_pawns, enemy_men] = counters_of<-Side>();
     constexpr int own_rook = ROOK * Side;
@@ -92,6 +94,7 @@ template <int Side>
 
     k ^= piece_key(board[to], to);
     if (board[to] == KING * Side) (Side == WHITE ? white_king : black_king) = to;
+    return k;
 }
 
 template <int Side>
@@ -126,7 +129,7 @@ inline void play(const Move& m) {
         k ^= piece_key(p, to);
         if (p == KING * Side) (Side == WHITE ? white_king : black_king) = to;
     } else {
-        play_special<Side>(m, p, k);
+        k = play_special<Side>(m, p, k);
     }
 
     side = -Side;

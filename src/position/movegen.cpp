@@ -231,15 +231,95 @@ Move* castling(Move* out, const ScoreContext& s, const Mover& king) {
     return out;
 }
 
+// ---- The side to move's men by kind -----------------------------------------------------
+
+using KindSets = std::array<std::uint64_t, KING + 1>;  // occupancy bits per kind; [0] unused
+
+// Each ply's men of the side to move by kind, noted by the generator that ran there. Two
+// plies on the same side is to move again, and only the squares the two moves in between
+// wrote can hold other men, so the capture list sorts just those instead of every man. A
+// note is matched to the position by key, game ply, side and setup count, so a note of
+// a sibling, of an earlier search or of a board set up since is never taken.
+struct KindNote {
+    std::uint64_t key;
+    int game_ply;
+    int side;  // 0 until the ply's first note
+    unsigned setups;
+    KindSets men;
+};
+std::array<KindNote, PLY_CAPACITY + 1> kind_notes;
+
+// The note of this ply, written in place: the generators read the sets from it.
+template <int Side>
+inline KindNote& note_position() {
+    KindNote& note = kind_notes[ply];
+    note.key = hash_key;
+    note.game_ply = game_ply;
+    note.side = Side;
+    note.setups = board_setups;
+    return note;
+}
+
+// The squares a move wrote on the board: a castling's rook squares lie among the three
+// next to the king's destination, and square 0 (no en passant) has no bit.
+inline std::uint64_t squares_written(const HistoryEntry& e) {
+    std::uint64_t written = square_masks[e.from] | square_masks[e.to] | square_masks[e.ep_capture];
+    if (e.castle != 0) written |= square_masks[e.to - 2] | square_masks[e.to - 1] | square_masks[e.to + 1];
+    return written;
+}
+
+// The men of the side to move by kind, from the note two plies up where it fits; noted
+// for the ply two down.
+template <int Side>
+inline const KindSets& men_by_kind(std::uint64_t own) {
+    const std::uint64_t king = square_masks[Side == WHITE ? white_king : black_king];
+    std::uint64_t unsorted = own & ~king;
+    KindSets& of_kind = note_position<Side>().men;
+    const KindNote* before = nullptr;
+    if (ply >= 2 && game_ply >= 2) {
+        const KindNote& note = kind_notes[ply - 2];
+        const HistoryEntry& first = game_history[game_ply - 2];
+        if (note.side == Side && note.game_ply == game_ply - 2 && note.setups == board_setups &&
+            note.key == (std::uint64_t{first.key_high} << 32 | first.key_low))
+            before = &note;
+    }
+    if (before != nullptr) {
+        const std::uint64_t written =
+            squares_written(game_history[game_ply - 2]) | squares_written(game_history[game_ply - 1]);
+        // All loads before the first store: the two notes are rows of one table, so a
+        // loop would read each set only after the previous one was written.
+        const KindSets& men = before->men;
+        const std::uint64_t pawns = men[PAWN], knights = men[KNIGHT], bishops = men[BISHOP], rooks = men[ROOK],
+                            queens = men[QUEEN];
+        of_kind[PAWN] = pawns & ~written;
+        of_kind[KNIGHT] = knights & ~written;
+        of_kind[BISHOP] = bishops & ~written;
+        of_kind[ROOK] = rooks & ~written;
+        of_kind[QUEEN] = queens & ~written;
+        unsorted &= written;
+    } else {
+        for (int kind = PAWN; kind < KING; ++kind) of_kind[kind] = 0;
+    }
+    of_kind[KING] = king;
+    for (; unsorted != 0; unsorted &= unsorted - 1) {
+        const int bit = std::countr_zero(unsorted);
+        of_kind[board[bit_square[bit]] * Side] |= std::uint64_t{1} << bit;
+    }
+    return of_kind;
+}
+
 template <int Side, bool Scored>
 Move* gen_moves_for(Move* out) {
     constexpr int forward = 10 * Side;
     ScoreContext s{};
     if constexpr (Scored) s = score_context();
     bool ep_done = ep_square == 0;
+    KindSets of_kind{};
     for (std::uint64_t men = Side == WHITE ? white_men : black_men; men != 0;) {
-        const int sq = next_man<Side>(men);
+        const int bit = next_bit<Side>(men);
+        const int sq = bit_square[bit];
         const int code = board[sq] * Side;  // own pieces become positive
+        if constexpr (Scored) of_kind[code] |= std::uint64_t{1} << bit;
         const Mover m = Scored ? mover(s, sq) : Mover{sq, &board[sq], false, nullptr};
         switch (code) {
         case PAWN: {
@@ -281,6 +361,8 @@ Move* gen_moves_for(Move* out) {
             break;
         }
     }
+    // The search's lists lead to the capture lists two plies down; counting never gets there.
+    if constexpr (Scored) note_position<Side>().men = of_kind;
     return out;
 }
 
@@ -420,12 +502,7 @@ constexpr std::uint64_t FILE_H_BITS = 0x8080808080808080ULL;
 template <int Side>
 Move* gen_captures_by_kind(Move* out, int floor) {
     const CaptureContext c = capture_context<Side>(floor);
-    const std::uint64_t own = Side == WHITE ? white_men : black_men;
-    std::array<std::uint64_t, KING + 1> of_kind{};
-    for (std::uint64_t men = own; men != 0; men &= men - 1) {
-        const int bit = std::countr_zero(men);
-        of_kind[board[bit_square[bit]] * Side] |= std::uint64_t{1} << bit;
-    }
+    const KindSets& of_kind = men_by_kind<Side>(Side == WHITE ? white_men : black_men);
     constexpr std::uint64_t last_rank_but_one = Side == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
     const std::uint64_t pawns = of_kind[PAWN];
     if (pawns & last_rank_but_one) {
