@@ -89,7 +89,7 @@ int piece_terms() {
     RememberedSquares& m = remembered[side_slot(C)];
     // A kind at a time, each in ascending square order: the remembered squares depend
     // only on the order within a kind.
-    const auto each = [&kinds](int kind, auto term) {
+    const auto each = [&](int kind, auto term) {
         for (std::uint64_t bits = kinds[kind]; bits != 0; bits &= bits - 1) term(bit_square[std::countr_zero(bits)]);
     };
     // The pawns' terms come from the cache; only the passers' parts read the rest of the board.
