@@ -38,8 +38,7 @@ bool mating_potential(int pawns, int piece_material) {
 
 // Each side's men by kind (index 1 pawn .. 6 king), one bit per square as in the
 // occupancy bits; the piece loop walks a kind at a time.
-using KindBits = std::array<std::uint64_t, KING + 1>;
-KindBits white_kinds, black_kinds;
+KindSets white_kinds, black_kinds;
 
 const PawnCacheEntry* pawn_entry;  // the formation of the current full evaluation
 
@@ -47,7 +46,7 @@ template <int C>
 void scan_side() {
     auto& list = C == WHITE ? white_list : black_list;
     int& count = C == WHITE ? white_list_count : black_list_count;
-    KindBits& kinds = C == WHITE ? white_kinds : black_kinds;
+    KindSets& kinds = C == WHITE ? white_kinds : black_kinds;
     kinds = {};
     // The men in ascending square order, as a scan of the board meets them. A cursor
     // rather than an index, and the bit scan's result taken as 64 bits, leave the loop
@@ -84,7 +83,7 @@ enum class Phase { middlegame, endgame };
 template <int C, Phase P>
 int piece_terms() {
     constexpr bool mg = P == Phase::middlegame;
-    const KindBits& kinds = C == WHITE ? white_kinds : black_kinds;
+    const KindSets& kinds = C == WHITE ? white_kinds : black_kinds;
     PieceCounts& count = piece_counts[side_slot(C)];
     RememberedSquares& m = remembered[side_slot(C)];
     // A kind at a time, each in ascending square order: the remembered squares depend

@@ -57,9 +57,6 @@ struct PawnCacheEntry;
 template <int C> int pawn_terms_mg(const PawnCacheEntry& formation);
 template <int C> int pawn_terms_eg(const PawnCacheEntry& formation);
 
-// The structure part of the pawn terms depends on the pawns alone, so it is kept per
-// pawn formation. A hit needs both sides' pawn bits to match exactly, which makes an
-// entry a pure function of its key: it never goes stale and needs no clearing.
 // The pawn-only parts of one king's shelter (see king_shelter), for a king on any file.
 // Wings are 0 for the queenside (files a-c) and 1 for the kingside (f-h).
 struct ShelterParts {
@@ -81,6 +78,9 @@ struct PasserParts {
     std::uint64_t eg_duo;      // endgame, passed and a duo: two thirds more
 };
 
+// The structure part of the pawn terms depends on the pawns alone, so it is kept per
+// pawn formation. A hit needs both sides' pawn bits to match exactly, which makes an
+// entry a pure function of its key: it never goes stale and needs no clearing.
 // Per side, [0] White and [1] Black.
 struct PawnCacheEntry {
     std::uint64_t white_bits, black_bits;  // the key

@@ -27,6 +27,9 @@ extern int white_pawns, black_pawns;
 // with sync_occupancy.
 extern std::uint64_t white_men, black_men;
 void sync_occupancy();
+// The same bits one kind at a time, index PAWN to KING ([0] unused), as the capture
+// generator and the evaluation sort a side's men.
+using KindSets = std::array<std::uint64_t, KING + 1>;
 // Setups that wrote board directly, counted by sync_occupancy (its only writer): a note
 // about a position kept across moves is void once the count has moved on.
 extern unsigned board_setups;

@@ -233,8 +233,6 @@ Move* castling(Move* out, const ScoreContext& s, const Mover& king) {
 
 // ---- The side to move's men by kind -----------------------------------------------------
 
-using KindSets = std::array<std::uint64_t, KING + 1>;  // occupancy bits per kind; [0] unused
-
 // Each ply's men of the side to move by kind, noted by the generator that ran there. Two
 // plies on the same side is to move again, and only the squares the two moves in between
 // wrote can hold other men, so the capture list sorts just those instead of every man. A
