@@ -4,9 +4,17 @@
 #include "interface/cli_info.h"
 #include "interface/console.h"
 #include "interface/tools.h"
+#include "interface/uci.h"
 #include "position/game.h"
 
 int main(int argc, char** argv) {
+    // Unbuffered, so that no line waits unseen in the stream's buffer while the search
+    // polls the descriptor.
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    if (argc == 2 && std::strcmp(argv[1], "uci") == 0) {
+        init_game();
+        uci_loop();
+    }
     if (argc == 1) {
         init_game();
         print_side_banner();
@@ -17,6 +25,6 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "perft") == 0) return run_perft_tool(argc, argv);
     if (std::strcmp(argv[1], "eval") == 0) return run_eval_tool(argc, argv);
     if (std::strcmp(argv[1], "bench") == 0) return run_bench_tool(argc, argv);
-    std::fputs("usage: tolvera [perft DEPTH [FEN] | eval [FEN] | bench [DEPTH]]\n", stderr);
+    std::fputs("usage: tolvera [uci | perft DEPTH [FEN] | eval [FEN] | bench [DEPTH]]\n", stderr);
     return 2;
 }

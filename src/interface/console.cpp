@@ -11,6 +11,7 @@
 #include "interface/move_entry.h"
 #include "interface/settings.h"
 #include "interface/test_suite.h"
+#include "interface/uci.h"
 #include "interface/xboard.h"
 #include "position/board.h"
 #include "position/game.h"
@@ -47,6 +48,12 @@ void cmd_xboard() {
     // own; end it here, or the first feature line would not start a line.
     std::fputs("\n", stdout);
     xboard_loop();
+}
+
+void cmd_uci() {
+    // As for XBOARD: the prompt's line is ended, so that "id name" starts a line.
+    std::fputs("\n", stdout);
+    uci_loop();
 }
 
 void cmd_new() { init_game(); }
@@ -89,6 +96,7 @@ struct ConsoleCommand {
 // Compared in this order with the whole upper-cased line; the first equal word wins.
 constexpr ConsoleCommand console_commands[] = {
     {"XBOARD", cmd_xboard},
+    {"UCI", cmd_uci},
     {"Q", quit_program},
     {"QUIT", quit_program},
     {"EXIT", quit_program},

@@ -12,6 +12,8 @@
 
 namespace {
 
+void finish_setup();
+
 constexpr int MAX_MEN_PER_SIDE = 16;  // the evaluation's piece lists hold a full army and no more
 
 // White's letters are capitals, Black's small.
@@ -60,6 +62,16 @@ bool board_playable() {
 }
 
 void setup_fen(const char* fen) {
+    if (!setup_fen_quiet(fen)) {
+        std::fputs("tellusererror Illegal position\n", stdout);
+        init_game();
+        finish_setup();
+    }
+    depth_limit = DEFAULT_DEPTH_LIMIT;
+    clear_tables();
+}
+
+bool setup_fen_quiet(const char* fen) {
     const std::size_t len = std::strlen(fen);
     std::size_t i = 0;
 
@@ -145,11 +157,14 @@ void setup_fen(const char* fen) {
 
     // The check test below reads the occupancy bits, so they must describe this board.
     sync_occupancy();
-    if (!position_usable(placed_off_board)) {
-        std::fputs("tellusererror Illegal position\n", stdout);
-        init_game();
-    }
+    const bool usable = position_usable(placed_off_board);
+    if (usable) finish_setup();
+    return usable;
+}
 
+namespace {
+// What every setup does last, also to the start position that replaces a refused record.
+void finish_setup() {
     // Minor pieces at home count as unmoved. Rooks were marked by their castling
     // letters only, so a rook without a right can never castle.
     constexpr struct { int sq, code; } unmoved[] = {
@@ -161,12 +176,11 @@ void setup_fen(const char* fen) {
 
     list_start[0] = 0;
     ply = 0;
-    depth_limit = DEFAULT_DEPTH_LIMIT;
     fifty = 0;
     game_ply = 0;
     compute_key();
-    clear_tables();
 }
+}  // namespace
 
 int piece_kind_from_letter(char c) {
     switch (c) {

@@ -5,6 +5,10 @@
 // fields; an unusable record prints "tellusererror Illegal position" and falls back
 // to the start position.
 void setup_fen(const char* fen);
+// The same setup without the message and the fallback, and with the tables kept:
+// false when the record is refused, the position then being unusable until the caller
+// sets up another (or restores the one it saved).
+bool setup_fen_quiet(const char* fen);
 
 // Each side has exactly one king, on the square recorded for it, and no pawn stands on
 // the rank it promotes on (the evaluation's passer terms look at the square beyond).

@@ -26,6 +26,21 @@ void init_game() {
             distance[a][b] = df > dr ? df : dr;
         }
 
+    generate_keys();
+    set_start_position();
+
+    if (!tt_allocate() || !eval_cache_allocate()) {
+        std::fputs("Sin memoria suficiente para las hash.\n", stdout);
+        std::fflush(stdout);
+        std::exit(1);
+    }
+
+    depth_limit = DEFAULT_DEPTH_LIMIT;
+    test_mode = 0;
+    ponder_enabled = 0;
+}
+
+void set_start_position() {
     board = start_board;
     white_king = E1;
     black_king = E8;
@@ -34,27 +49,14 @@ void init_game() {
     game_ply = 0;
     fifty = 0;
     sync_occupancy();
-
-    generate_keys();
     side = WHITE;
     ep_square = 0;
     compute_key();
-
-    if (!tt_allocate() || !eval_cache_allocate()) {
-        std::fputs("Sin memoria suficiente para las hash.\n", stdout);
-        std::fflush(stdout);
-        std::exit(1);
-    }
-
     white_material = black_material = START_MATERIAL;
     white_pieces = black_pieces = START_PIECES;
     white_pawns = black_pawns = START_PAWNS;
-
     list_start[0] = 0;
-    depth_limit = DEFAULT_DEPTH_LIMIT;
     ply = 0;
-    test_mode = 0;
-    ponder_enabled = 0;
 }
 
 void clear_tables() {

@@ -4,5 +4,7 @@
 #pragma once
 
 void init_game();     // start position, new keys, tables allocated once and zeroed, default limits
+// The start position and an empty game record, with the keys and tables kept.
+void set_start_position();
 void clear_tables();  // zero the transposition table and the evaluation cache
 void free_tables();   // release both tables before an orderly exit

@@ -13,6 +13,8 @@
 
 std::int64_t search_start;
 std::int64_t deadline;
+std::int64_t budget_start;
+bool (*input_hook)() = nullptr;
 std::int64_t (*clock_source)() = wall_clock_ms;
 int input_polling = 1;
 
@@ -62,9 +64,19 @@ int key_pressed() {
     return 1;
 }
 
+void start_budget(int budget_ms) {
+    time_limit = budget_ms;
+    budget_start = now_ms();
+    deadline = budget_start + budget_ms;
+}
+
 bool stop_test_fired() {
     bool fire = !pondering && now_ms() >= deadline;
-    if (!fire && input_polling) fire = (xboard_mode ? input_ready() : key_pressed()) != 0;
+    if (!fire && limits.node_limit > 0) fire = static_cast<std::int64_t>(nodes) + qnodes >= limits.node_limit;
+    if (!fire && input_polling) {
+        if (input_hook) fire = input_hook();
+        else fire = (xboard_mode ? input_ready() : key_pressed()) != 0;
+    }
     if (fire) abort_search = 1;
     return fire;
 }

@@ -6,6 +6,16 @@
 
 extern std::int64_t search_start;
 extern std::int64_t deadline;
+// When the budget began: the start of the search, or the moment a search on the
+// opponent's time became the real one. The rule that starts no iteration after half
+// the budget counts from here.
+extern std::int64_t budget_start;
+// The budget of a running search from now on: time_limit, budget_start and deadline.
+void start_budget(int budget_ms);
+
+// Set by a front end that reads its commands during a search (UCI): the stop test
+// asks it instead of looking at the descriptor, and it answers true to stop.
+extern bool (*input_hook)();
 
 // now_ms reads the time through this pointer: wall_clock_ms, unless a test injects
 // a clock of its own to drive the time rules without waiting.

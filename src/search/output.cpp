@@ -10,6 +10,8 @@
 #include "search/clock.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/think.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -26,6 +28,35 @@ void print_line(int max_moves) {
 }
 
 }  // namespace
+
+Dialect output_dialect = Dialect::CONSOLE;
+
+void print_uci_score(int score) {
+    if (score > MATE_THRESHOLD) std::printf("mate %d", (MATE_SCORE + 1 - score) / 2);
+    else if (score < -MATE_THRESHOLD) std::printf("mate %d", -((MATE_SCORE + score) / 2));
+    else std::printf("cp %d", score);
+}
+
+void print_uci_info(int depth, int score, int slot, const RootMove* line, int length) {
+    const std::int64_t elapsed = now_ms() - search_start;
+    const long long total = static_cast<long long>(nodes) + qnodes;
+    std::printf("info depth %d ", depth);
+    if (slot > 0) std::printf("multipv %d ", slot);
+    std::fputs("score ", stdout);
+    print_uci_score(score);
+    std::printf(" nodes %lld nps %lld time %lld hashfull %d", total,
+                elapsed > 0 ? total * 1000 / elapsed : total, static_cast<long long>(elapsed), tt_hashfull());
+    if (length > 0) {
+        std::fputs(" pv", stdout);
+        char from[3], to[3];
+        for (int k = 0; k < length; ++k) {
+            std::printf(" %s%s", square_name(line[k].from, from), square_name(line[k].to, to));
+            if (line[k].promotion != 0) std::putchar(piece_letters[line[k].promotion]);
+        }
+    }
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+}
 
 void print_move(int index) {
     const Move& m = moves[index];

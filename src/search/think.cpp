@@ -1,7 +1,10 @@
 #include "search/think.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "eval/eval.h"
 #include "interface/console.h"
@@ -18,6 +21,7 @@
 
 int pondering;
 int iteration_cap = 0;
+SearchLimits limits;
 
 namespace {
 
@@ -47,6 +51,11 @@ bool root_move_legal(int idx) {
     return legal;
 }
 
+// The last root line set, kept apart from the pv table, whose row 0 is emptied before
+// every root move: the line reported at the end of an iteration and the expected reply.
+std::array<RootMove, PLY_CAPACITY> best_line;
+int best_line_length = 0;
+
 // The root line: the move followed by the line of ply 1, up to its end marker.
 void set_root_line(const Move& m) {
     pv[0][0] = {m.from, m.to};
@@ -54,6 +63,18 @@ void set_root_line(const Move& m) {
         pv[0][k] = pv[1][k];
         if (pv[1][k].from == 0) break;
     }
+    best_line_length = 0;
+    for (int k = 0; k < PLY_CAPACITY && pv[0][k].from != 0; ++k)
+        best_line[best_line_length++] = {pv[0][k].from, pv[0][k].to, k == 0 ? m.promotion : 0};
+}
+
+bool uci() { return output_dialect == Dialect::UCI; }
+
+// A thinking line for a new best root move: from depth 5 on the console and under
+// xboard; at every depth under UCI, whose front ends show the search from its start.
+void report_new_best(int depth, int score) {
+    if (uci()) print_uci_info(depth, score, 0, best_line.data(), best_line_length);
+    else if (depth >= THINKING_FROM_DEPTH) print_thinking(depth, score);
 }
 
 // The new best root move goes to the head; the moves before it keep their order.
@@ -89,7 +110,7 @@ int iterate(int legal_moves) {
     if (iteration_cap > 0 && last_depth > iteration_cap) last_depth = iteration_cap;
     for (int d = 1; d <= last_depth; ++d) {
         iteration_depth = d;
-        if (d > 1 && (abort_search || now_ms() - search_start >= time_limit / 2)) break;
+        if (d > 1 && (abort_search || now_ms() - budget_start >= time_limit / 2)) break;
 
         int alpha = d == 1 ? -INFINITE_SCORE : score - ROOT_WINDOW;
         int beta = d == 1 ? INFINITE_SCORE : score;
@@ -99,7 +120,7 @@ int iterate(int legal_moves) {
             if (abort_search) break;
             const int idx = root_begin() + j;
             pv[0][0].from = 0;
-            if (!xboard_mode) print_progress(d, j, idx);
+            if (!xboard_mode && !uci()) print_progress(d, j, idx);
             if (alpha >= MATE_THRESHOLD) {
                 finished = true;
                 break;
@@ -127,7 +148,7 @@ int iterate(int legal_moves) {
                 alpha = s;
                 beta = s + 1;
                 set_root_line(moves[idx]);
-                if (d >= THINKING_FROM_DEPTH) print_thinking(d, s);
+                report_new_best(d, s);
                 if (s > MATE_THRESHOLD || (d == 2 && legal_moves == 1)) {
                     finished = true;
                     break;
@@ -142,7 +163,7 @@ int iterate(int legal_moves) {
                     alpha = r;
                     beta = r + 1;
                     set_root_line(moves[idx]);
-                    if (d >= THINKING_FROM_DEPTH) print_thinking(d, r);
+                    report_new_best(d, r);
                     move_to_head(idx);
                 } else {
                     beta = INFINITE_SCORE;
@@ -150,9 +171,164 @@ int iterate(int legal_moves) {
             }
         }
         score = alpha;
+        if (uci() && !abort_search) print_uci_info(d, score, 0, best_line.data(), best_line_length);
         if (finished) break;
     }
     return score;
+}
+
+
+// Several best root moves at each depth. Slot k searches the root moves from index k
+// on with a full window and brings its best to index k, so the slots before it are
+// the lines already reported; the head of the list is the move played.
+int iterate_multipv(int legal_moves, int lines) {
+    if (lines > legal_moves) lines = legal_moves;
+    if (lines > MULTIPV_CAPACITY) lines = MULTIPV_CAPACITY;
+    static std::array<std::array<RootMove, PLY_CAPACITY>, MULTIPV_CAPACITY> slot_line;
+    static std::array<int, MULTIPV_CAPACITY> slot_length, slot_score;
+    int last_depth = depth_limit < 1 ? 1 : depth_limit;
+    if (iteration_cap > 0 && last_depth > iteration_cap) last_depth = iteration_cap;
+    int score = 0;
+    for (int d = 1; d <= last_depth; ++d) {
+        iteration_depth = d;
+        if (d > 1 && (abort_search || now_ms() - budget_start >= time_limit / 2)) break;
+        int done = 0;
+        for (int slot = 0; slot < lines && !abort_search; ++slot) {
+            const int first = root_begin() + slot;
+            int best = -INFINITE_SCORE;
+            bool searched = false;
+            for (int idx = first; idx < root_end() && !abort_search; ++idx) {
+                pv[0][0].from = 0;
+                if (moves[idx].captured == KING) continue;
+                make_move(idx);
+                if (!last_move_legal()) {
+                    take_back();
+                    continue;
+                }
+                first_root_move = idx == first ? 1 : 0;
+                int s;
+                if (!searched) {
+                    s = -search(-INFINITE_SCORE, INFINITE_SCORE, d - 1, 0, 2);
+                } else {
+                    s = -search(-best - 1, -best, d - 1, 0, 2);
+                    if (s > best && !abort_search) s = -search(-INFINITE_SCORE, -best, d - 1, 1, 2);
+                }
+                take_back();
+                if (abort_search && searched) break;
+                searched = true;
+                if (s > best) {
+                    best = s;
+                    set_root_line(moves[idx]);
+                    const Move m = moves[idx];
+                    for (int i = idx; i > first; --i) moves[i] = moves[i - 1];
+                    moves[first] = m;
+                }
+            }
+            if (abort_search || !searched) break;
+            slot_score[slot] = best;
+            slot_length[slot] = best_line_length;
+            std::copy(best_line.begin(), best_line.begin() + best_line_length, slot_line[slot].begin());
+            done = slot + 1;
+        }
+        if (done == 0) break;
+        // A later slot can score above an earlier one when the first search of a slot
+        // was shallow in the table; report and keep them best first.
+        for (int k = 1; k < done; ++k)
+            for (int i = k; i > 0 && slot_score[i] > slot_score[i - 1]; --i) {
+                std::swap(slot_score[i], slot_score[i - 1]);
+                std::swap(slot_length[i], slot_length[i - 1]);
+                std::swap(slot_line[i], slot_line[i - 1]);
+                std::swap(moves[root_begin() + i], moves[root_begin() + i - 1]);
+            }
+        for (int k = 0; k < done; ++k) print_uci_info(d, slot_score[k], k + 1, slot_line[k].data(), slot_length[k]);
+        score = slot_score[0];
+        best_line_length = slot_length[0];
+        std::copy(slot_line[0].begin(), slot_line[0].begin() + slot_length[0], best_line.begin());
+        if (done < lines) break;
+        // Mates at the head end the search as they do with one line.
+        if (score > MATE_THRESHOLD) break;
+    }
+    return score;
+}
+
+// searchmoves: the root list keeps only the moves the front end named, in their order
+// of generation.
+void keep_allowed_root_moves() {
+    if (limits.only_count == 0) return;
+    int kept = root_begin();
+    for (int i = root_begin(); i < root_end(); ++i) {
+        const Move& m = moves[i];
+        for (int k = 0; k < limits.only_count; ++k) {
+            const RootMove& a = limits.only_moves[k];
+            if (a.from == m.from && a.to == m.to && a.promotion == m.promotion) {
+                moves[kept++] = m;
+                break;
+            }
+        }
+    }
+    list_start[1] = kept;
+    move_count = kept;
+}
+
+// The root list and its count of legal moves, with the killers and history cleared.
+int prepare_root() {
+    ply = 0;
+    clear_ordering();
+    gen_moves();
+    keep_allowed_root_moves();
+    int legal_moves = 0;
+    for (int i = root_begin(); i < root_end(); ++i)
+        if (root_move_legal(i)) ++legal_moves;
+    return legal_moves;
+}
+
+// Zeroed statistics, the clock started, the root list generated afresh, the iterations run.
+int run_search(int legal_moves) {
+    nodes = qnodes = null_tries = null_cutoffs = 0;
+    tt_probes = tt_hits = 0;
+    short_evals = full_evals = 0;
+    abort_search = 0;
+    search_start = now_ms();
+    budget_start = search_start;
+    deadline = search_start + time_limit;
+    gen_moves();
+    keep_allowed_root_moves();
+    iteration_depth = 1;
+    best_line_length = 0;
+    return limits.multipv > 1 ? iterate_multipv(legal_moves, limits.multipv) : iterate(legal_moves);
+}
+
+// A stop inside the first iteration can leave an unsearched, illegal head; the first
+// legal move then takes its place.
+void make_head_legal() {
+    const int head = root_begin();
+    if (!root_move_legal(head))
+        for (int i = head + 1; i < root_end(); ++i)
+            if (root_move_legal(i)) {
+                move_to_head(i);
+                break;
+            }
+}
+
+// The second move of the root line, when it is a legal answer to the head move.
+RootMove expected_reply() {
+    const int head = root_begin();
+    if (best_line_length < 2 || best_line[0].from != moves[head].from || best_line[0].to != moves[head].to) return {};
+    const RootMove want = best_line[1];
+    RootMove found;
+    make_move(head);
+    gen_moves();
+    for (int i = list_start[ply]; i < list_start[ply + 1]; ++i) {
+        const Move& m = moves[i];
+        if (m.from != want.from || m.to != want.to || m.captured == KING) continue;
+        make_move(i);
+        const bool legal = last_move_legal() != 0;
+        take_back();
+        if (legal) found = {m.from, m.to, m.promotion};
+        break;  // several promotions share the squares: the line's is the queen's
+    }
+    take_back();
+    return found;
 }
 
 }  // namespace
@@ -166,12 +342,7 @@ void think() {
         return;
     }
 
-    ply = 0;
-    clear_ordering();
-    gen_moves();
-    int legal_moves = 0;
-    for (int i = root_begin(); i < root_end(); ++i)
-        if (root_move_legal(i)) ++legal_moves;
+    const int legal_moves = prepare_root();
 
     if (legal_moves == 0 && !attacked(side == WHITE ? white_king : black_king, -side)) {
         if (xboard_mode) xboard_line("1/2-1/2 {Stalemate}\n");
@@ -181,16 +352,7 @@ void think() {
     // A mated side goes on: no root move is legal, the score stays at or below
     // -32000 and it resigns below.
 
-    nodes = qnodes = null_tries = null_cutoffs = 0;
-    tt_probes = tt_hits = 0;
-    short_evals = full_evals = 0;
-    abort_search = 0;
-    search_start = now_ms();
-    deadline = search_start + time_limit;
-    gen_moves();
-    iteration_depth = 1;
-
-    const int score = iterate(legal_moves);
+    const int score = run_search(legal_moves);
 
     if (score <= RESIGN_SCORE) {
         if (xboard_mode) {
@@ -202,15 +364,8 @@ void think() {
         return;
     }
 
-    // A stop inside the first iteration can leave an unsearched, illegal head; the
-    // first legal move then takes its place.
+    make_head_legal();
     const int head = root_begin();
-    if (!root_move_legal(head))
-        for (int i = head + 1; i < root_end(); ++i)
-            if (root_move_legal(i)) {
-                move_to_head(i);
-                break;
-            }
 
     if (xboard_mode && !pondering) {
         print_move(head);
@@ -244,4 +399,15 @@ void think() {
     } else if (!xboard_mode) {
         std::printf("\n MATE en %d  ", n);
     }
+}
+
+RootResult search_position() {
+    RootResult result;
+    const int legal_moves = prepare_root();
+    if (legal_moves == 0) return result;
+    result.score = run_search(legal_moves);
+    make_head_legal();
+    result.best = root_begin();
+    result.ponder = expected_reply();
+    return result;
 }

@@ -2,6 +2,11 @@
 // decision and its announcements, and pondering.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
+#include "position/types.h"
+
 extern int pondering;  // 1 during a search on the opponent's time; set by think, cleared by the loops
 
 // Decide, print and make the engine's move for the side to move.
@@ -10,3 +15,33 @@ void think();
 // Deepest iteration any search may start whatever the depth limit; 0 = no cap. Set
 // only by fuzz targets, which must keep every search short.
 extern int iteration_cap;
+
+// A root move as a front end names it: the squares and the promotion kind (0 none).
+struct RootMove {
+    int from = 0, to = 0, promotion = 0;
+};
+inline constexpr int ROOT_MOVES_CAPACITY = MOVES_PER_PLY;
+inline constexpr int MULTIPV_CAPACITY = 64;  // lines one search can report
+
+// What a search may be told beyond time_limit and depth_limit. Written by the UCI loop
+// before each of its searches; the other front ends leave the defaults, which are the
+// plain search.
+struct SearchLimits {
+    std::int64_t node_limit = 0;  // stop once the counted nodes reach it; 0: none
+    int multipv = 1;              // best root moves reported, each with its own line
+    int only_count = 0;           // searchmoves: the root moves allowed; 0: every move
+    std::array<RootMove, ROOT_MOVES_CAPACITY> only_moves{};
+};
+extern SearchLimits limits;
+
+// The outcome of search_position: the chosen move's index in the root list (-1 when
+// the side to move has no legal move), the reply the line expects (from 0 when none
+// is known or legal) and the score.
+struct RootResult {
+    int best = -1;
+    RootMove ponder;
+    int score = 0;
+};
+// Searches the side to move by the same iterations as think, printing only thinking
+// lines; plays, announces and resigns nothing.
+RootResult search_position();

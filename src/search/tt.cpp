@@ -11,16 +11,41 @@ TTEntry* tt = nullptr;
 int tt_entries = TT_ENTRIES;
 int tt_probes, tt_hits, tt_stores;
 
+namespace {
+std::size_t table_bytes(int entries) { return static_cast<std::size_t>(entries) * sizeof(TTEntry); }
+constexpr int SAMPLE_ENTRIES = 1000;
+}  // namespace
+
 bool tt_allocate() {
-    tt_entries = TT_ENTRIES;
     // A fresh block comes zeroed (the system maps zero pages on first touch), so only
     // a block that has been used needs clearing.
     if (tt == nullptr) {
-        tt = static_cast<TTEntry*>(table_allocate(TT_ENTRIES * sizeof(TTEntry)));
+        tt = static_cast<TTEntry*>(table_allocate(table_bytes(tt_entries)));
         return tt != nullptr;
     }
     tt_clear();
     return true;
+}
+
+bool tt_resize_mb(int mb) {
+    const long long bytes = static_cast<long long>(mb) << 20;
+    const int entries = mb == TT_DEFAULT_MB ? TT_ENTRIES : static_cast<int>(bytes / static_cast<long long>(sizeof(TTEntry)));
+    if (entries < 1) return false;
+    auto* fresh = static_cast<TTEntry*>(table_allocate(table_bytes(entries)));
+    if (fresh == nullptr) return false;
+    if (tt != nullptr) table_release(tt, table_bytes(tt_entries));
+    tt = fresh;
+    tt_entries = entries;
+    return true;
+}
+
+int tt_hashfull() {
+    if (tt == nullptr) return 0;
+    const int sample = tt_entries < SAMPLE_ENTRIES ? tt_entries : SAMPLE_ENTRIES;
+    int used = 0;
+    for (int i = 0; i < sample; ++i)
+        if (tt[i].key_lo != 0 || tt[i].key_hi != 0 || tt[i].depth != 0) ++used;
+    return used * 1000 / sample;
 }
 
 void tt_clear() {
@@ -28,7 +53,7 @@ void tt_clear() {
 }
 
 void tt_free() {
-    table_release(tt, TT_ENTRIES * sizeof(TTEntry));
+    table_release(tt, table_bytes(tt_entries));
     tt = nullptr;
 }
 

@@ -10,6 +10,9 @@
 #include "search/ordering.h"
 
 inline constexpr int TT_ENTRIES = 973677;   // not a power of two: indexed by key modulo size
+// The size a front end is shown for that table (14.9 MiB), and the one it asks for to
+// get it back; any other size in MiB gives as many entries as fit.
+inline constexpr int TT_DEFAULT_MB = 15;
 inline constexpr int BOUND_NONE = 0, BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3;
 inline constexpr int BOUND_CLAMP = 31744;   // largest magnitude a stored bound may carry
 
@@ -25,18 +28,24 @@ struct TTEntry {
 };
 static_assert(sizeof(TTEntry) == 16);
 
-extern TTEntry* tt;           // TT_ENTRIES entries, or null before the first init_game
-extern int tt_entries;
+extern TTEntry* tt;           // tt_entries entries, or null before the first init_game
+extern int tt_entries;        // TT_ENTRIES unless a front end asked for another size
 extern int tt_probes, tt_hits, tt_stores;  // tt_stores counts from program start
 
 bool tt_allocate();  // first call allocates; false when memory is short
 void tt_clear();
 void tt_free();
+// A new, empty table of that many MiB; false (the old table kept) when memory is short.
+bool tt_resize_mb(int mb);
+// Permille of a sample of entries in use, as UCI front ends show it.
+int tt_hashfull();
 
-// The entry count is fixed at build time; dividing by the constant lets the compiler
-// replace the 64-bit division of every probe and store by a multiplication.
+// The default entry count is fixed at build time; dividing by the constant lets the
+// compiler replace the 64-bit division of every probe and store by a multiplication.
 inline std::uint32_t tt_index(std::uint64_t key) {
-    return static_cast<std::uint32_t>(key % static_cast<std::uint64_t>(TT_ENTRIES));
+    if (tt_entries == TT_ENTRIES) [[likely]]
+        return static_cast<std::uint32_t>(key % static_cast<std::uint64_t>(TT_ENTRIES));
+    return static_cast<std::uint32_t>(key % static_cast<std::uint64_t>(tt_entries));
 }
 
 // Probe at the current key and ply. Sets hash_move; returns the bound kind usable at

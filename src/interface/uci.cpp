@@ -1,0 +1,457 @@
+#include "interface/uci.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interface/cli_info.h"
+#include "interface/console.h"
+#include "interface/settings.h"
+#include "interface/xboard.h"
+#include "position/attack.h"
+#include "position/board.h"
+#include "position/fen.h"
+#include "position/game.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/saved_position.h"
+#include "search/clock.h"
+#include "search/output.h"
+#include "search/think.h"
+#include "search/tt.h"
+
+namespace {
+
+using Words = std::vector<std::string_view>;
+
+// Standard input read a character at a time, so that text waiting on the descriptor
+// is never hidden in a buffer the search's poll cannot see, and a line that has only
+// half arrived is kept until its end comes instead of blocking the search.
+class LineReader {
+public:
+    // The next whole line (without its line end), waiting for it; false at the end of input.
+    bool read_line(std::string& out) {
+        for (;;) {
+            if (take_line(out)) return true;
+            if (ended_) return finish(out);
+            pull(true);
+        }
+    }
+    // A whole line if one has arrived, without waiting; sets ended() at the end of input.
+    bool poll_line(std::string& out) {
+        while (!take_line(out)) {
+            if (ended_) return finish(out);
+            if (!input_ready()) return false;
+            pull(false);
+        }
+        return true;
+    }
+    bool ended() const { return ended_ && partial_.empty(); }
+
+private:
+    // One character, or the end of input. With wait false it is called only when the
+    // descriptor is readable, so it does not block.
+    void pull(bool wait) {
+        (void)wait;
+        const int c = std::getc(stdin);
+        if (c == EOF) {
+            ended_ = true;
+            return;
+        }
+        if (c == '\n') {
+            complete_ = true;
+            return;
+        }
+        if (partial_.size() < UCI_LINE_CAPACITY) partial_.push_back(static_cast<char>(c));
+        else too_long_ = true;
+    }
+    bool take_line(std::string& out) {
+        if (!complete_) return false;
+        complete_ = false;
+        if (too_long_) {
+            too_long_ = false;
+            partial_.clear();
+            std::printf("info string line longer than %zu characters ignored\n", UCI_LINE_CAPACITY);
+            std::fflush(stdout);
+            out.clear();
+            return true;
+        }
+        out.swap(partial_);
+        partial_.clear();
+        if (!out.empty() && out.back() == '\r') out.pop_back();
+        return true;
+    }
+    // A last line without its line end still counts.
+    bool finish(std::string& out) {
+        if (partial_.empty() || too_long_) return false;
+        out.swap(partial_);
+        partial_.clear();
+        return true;
+    }
+    std::string partial_;
+    bool complete_ = false;
+    bool ended_ = false;
+    bool too_long_ = false;
+};
+
+LineReader reader;
+
+Words split(std::string_view line) {
+    Words words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+bool same_word(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A decimal number held within [lo, hi]; fallback when the word is not a number.
+long long number(std::string_view word, long long lo, long long hi, long long fallback) {
+    const std::string text(word);
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str()) return fallback;
+    if (errno == ERANGE) v = text[0] == '-' ? lo : hi;
+    return std::clamp(v, lo, hi);
+}
+
+void say(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+void info_string(const std::string& text) {
+    std::printf("info string %s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+// ---- Options ------------------------------------------------------------------------
+
+struct Options {
+    int hash_mb = TT_DEFAULT_MB;
+    int multipv = 1;
+    bool ponder = false;  // front ends send it; the engine ponders only when told "go ponder"
+};
+Options options;
+
+void print_options() {
+    std::printf("option name Hash type spin default %d min %d max %d\n", TT_DEFAULT_MB, UCI_MIN_HASH_MB,
+                UCI_MAX_HASH_MB);
+    std::fputs("option name Clear Hash type button\n", stdout);
+    std::fputs("option name Ponder type check default false\n", stdout);
+    std::printf("option name MultiPV type spin default 1 min 1 max %d\n", MULTIPV_CAPACITY);
+}
+
+// "setoption name N... [value V...]": names of several words, compared without case.
+void cmd_setoption(const Words& w) {
+    std::size_t i = 1;
+    if (i >= w.size() || !same_word(w[i], "name")) return;
+    std::string name, value;
+    bool in_value = false;
+    for (++i; i < w.size(); ++i) {
+        if (!in_value && same_word(w[i], "value")) {
+            in_value = true;
+            continue;
+        }
+        std::string& target = in_value ? value : name;
+        if (!target.empty()) target += ' ';
+        target += w[i];
+    }
+    if (same_word(name, "Hash")) {
+        const int mb = static_cast<int>(number(value, UCI_MIN_HASH_MB, UCI_MAX_HASH_MB, options.hash_mb));
+        if (tt_resize_mb(mb)) options.hash_mb = mb;
+        else info_string("not enough memory for a table of " + std::to_string(mb) + " MB; the table stays as it was");
+    } else if (same_word(name, "Clear Hash")) {
+        clear_tables();
+    } else if (same_word(name, "Ponder")) {
+        options.ponder = same_word(value, "true");
+    } else if (same_word(name, "MultiPV")) {
+        options.multipv = static_cast<int>(number(value, 1, MULTIPV_CAPACITY, options.multipv));
+    } else {
+        info_string("unknown option: " + name);
+    }
+}
+
+// ---- Position -----------------------------------------------------------------------
+
+// The move of the side to move that a coordinate word names (promotion letter in
+// either case, none for a queen), made on the board; false when it is not legal.
+bool play_coordinate_move(std::string_view word) {
+    if (word.size() < 4 || word.size() > 5 || game_ply >= MAX_GAME_MOVES) return false;
+    const auto square = [](char file, char rank) {
+        if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return 0;
+        return square_of(file - 'a' + 1, rank - '0');
+    };
+    const int from = square(word[0], word[1]), to = square(word[2], word[3]);
+    if (from == 0 || to == 0) return false;
+    int promotion = QUEEN;
+    if (word.size() == 5) {
+        promotion = piece_kind_from_letter(word[4]);
+        if (promotion < KNIGHT || promotion > QUEEN) return false;
+    }
+    ply = 0;
+    gen_moves();
+    for (int i = list_start[0]; i < list_start[1]; ++i) {
+        const Move& m = moves[i];
+        if (m.from != from || m.to != to || m.captured == KING) continue;
+        if (m.promotion != 0 && m.promotion != promotion) continue;
+        if (m.promotion == 0 && word.size() == 5) return false;
+        make_move(i);
+        const int mover_king = side == BLACK ? white_king : black_king;
+        if (attacked(mover_king, side)) {
+            take_back();
+            return false;
+        }
+        ply = 0;
+        return true;
+    }
+    return false;
+}
+
+void cmd_position(const Words& w) {
+    if (w.size() < 2) return;
+    std::size_t i = 2;
+    const SavedPosition before = save_position();
+    if (w[1] == "startpos") {
+        set_start_position();
+    } else if (w[1] == "fen") {
+        std::string fen;
+        for (; i < w.size() && w[i] != "moves"; ++i) {
+            if (!fen.empty()) fen += ' ';
+            fen += w[i];
+        }
+        if (!setup_fen_quiet(fen.c_str())) {
+            restore_position(before);
+            info_string("illegal position refused: " + fen);
+            return;
+        }
+    } else {
+        return;
+    }
+    if (i < w.size() && w[i] == "moves") {
+        for (++i; i < w.size(); ++i) {
+            if (!play_coordinate_move(w[i])) {
+                restore_position(before);
+                info_string("illegal move refused: " + std::string(w[i]) + "; the position stays as it was");
+                return;
+            }
+        }
+    }
+    list_start[0] = 0;
+    ply = 0;
+}
+
+// ---- Searching ----------------------------------------------------------------------
+
+struct SearchState {
+    bool running = false;
+    bool waiting = false;   // infinite or ponder: bestmove only after stop (or ponderhit)
+    bool pondering = false; // a ponder search not yet turned into the real one
+    bool stopped = false;   // stop or ponderhit arrived, or the input ended
+    bool quit = false;
+    int budget_ms = 0;      // the real search's budget, used from ponderhit on
+};
+SearchState search_state;
+
+[[noreturn]] void leave(int status) {
+    std::fflush(stdout);
+    free_tables();
+    if (exit_hook) exit_hook(status);
+    std::exit(status);
+}
+
+// A command that arrived while a search runs, or while a finished one waits for stop.
+// True when it ends the search.
+bool handle_during_search(const std::string& line) {
+    const Words w = split(line);
+    if (w.empty()) return false;
+    if (w[0] == "isready") {
+        say("readyok\n");
+    } else if (w[0] == "stop") {
+        search_state.stopped = true;
+        return true;
+    } else if (w[0] == "ponderhit") {
+        if (search_state.pondering) {
+            search_state.pondering = false;
+            if (!search_state.running) {
+                search_state.stopped = true;
+                return true;
+            }
+            start_budget(search_state.budget_ms);
+        }
+    } else if (w[0] == "quit") {
+        search_state.quit = true;
+        search_state.stopped = true;
+        return true;
+    }
+    // Everything else (position, go, setoption ...) has no place during a search.
+    return false;
+}
+
+// The stop test's look at the input under this protocol: commands are read and
+// answered as they come; only stop, quit and the end of input end the search.
+bool poll_during_search() {
+    std::string line;
+    while (reader.poll_line(line))
+        if (handle_during_search(line)) return true;
+    if (reader.ended()) {
+        search_state.quit = true;
+        return true;
+    }
+    return false;
+}
+
+// A budget from the clock fields, by the same rule as the xboard clocks.
+int clock_budget(long long own_ms, long long opponent_ms, long long increment_ms, long long moves_to_go) {
+    TimeControl tc;
+    tc.increment_ms = static_cast<int>(increment_ms);
+    tc.opponent_ms = static_cast<int>(opponent_ms);
+    if (moves_to_go > 0) {
+        // The rule counts the moves left from the control's size and the game so far.
+        const long long per_control = moves_to_go + game_ply / 2 + (side == WHITE ? 1 : 0);
+        tc.moves_per_control = static_cast<int>(std::min<long long>(per_control, INT_MAX));
+    }
+    return time_budget(tc, static_cast<int>(own_ms / 10));
+}
+
+void cmd_go(const Words& w) {
+    constexpr long long MAX_MS = 1LL << 40;
+    long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0, movetime = -1;
+    long long depth = 0, node_count = 0, mate = 0;
+    bool infinite = false, ponder = false;
+    limits = SearchLimits{};
+    for (std::size_t i = 1; i < w.size(); ++i) {
+        const std::string_view key = w[i];
+        const std::string_view arg = i + 1 < w.size() ? w[i + 1] : std::string_view{};
+        const auto take = [&](long long& target, long long lo, long long hi) {
+            target = number(arg, lo, hi, target);
+            if (!arg.empty()) ++i;
+        };
+        if (key == "wtime") take(wtime, 0, MAX_MS);
+        else if (key == "btime") take(btime, 0, MAX_MS);
+        else if (key == "winc") take(winc, 0, INT_MAX / 2);
+        else if (key == "binc") take(binc, 0, INT_MAX / 2);
+        else if (key == "movestogo") take(movestogo, 0, 100000);
+        else if (key == "movetime") take(movetime, 0, INT_MAX);
+        else if (key == "depth") take(depth, 1, FULL_WIDTH_PLY_LIMIT);
+        else if (key == "nodes") take(node_count, 1, LLONG_MAX / 2);
+        else if (key == "mate") take(mate, 1, FULL_WIDTH_PLY_LIMIT / 2);
+        else if (key == "infinite") infinite = true;
+        else if (key == "ponder") ponder = true;
+        else if (key == "searchmoves") {
+            // Moves up to the next keyword; those that are not legal here are dropped.
+            while (i + 1 < w.size() && w[i + 1].size() >= 4 && w[i + 1].size() <= 5 && w[i + 1][0] >= 'a' &&
+                   w[i + 1][0] <= 'h' && w[i + 1][1] >= '1' && w[i + 1][1] <= '8') {
+                ++i;
+                if (play_coordinate_move(w[i])) {
+                    const HistoryEntry& last = game_history[game_ply - 1];
+                    if (limits.only_count < ROOT_MOVES_CAPACITY)
+                        limits.only_moves[limits.only_count++] = {last.from, last.to, last.promotion};
+                    take_back();
+                    ply = 0;
+                }
+            }
+        }
+    }
+
+    const long long own = side == WHITE ? wtime : btime;
+    const long long opponent = side == WHITE ? btime : wtime;
+    const long long increment = side == WHITE ? winc : binc;
+    int budget;
+    if (movetime >= 0) {
+        // Never longer than asked: a margin for the pipe and the last node interval.
+        budget = static_cast<int>(movetime > 40 ? movetime - 20 : movetime / 2);
+    } else if (own >= 0) {
+        budget = clock_budget(own, opponent < 0 ? 0 : opponent, increment, movestogo);
+    } else if (depth > 0 || node_count > 0 || mate > 0) {
+        budget = DEPTH_ONLY_TIME_LIMIT;
+    } else {
+        budget = DEFAULT_TIME_LIMIT;  // a bare "go": the engine's own level
+    }
+    depth_limit = depth > 0 ? static_cast<int>(depth) : mate > 0 ? static_cast<int>(2 * mate + 1) : DEFAULT_DEPTH_LIMIT;
+    limits.node_limit = node_count;
+    limits.multipv = options.multipv;
+
+    search_state = SearchState{};
+    search_state.waiting = infinite || ponder;
+    search_state.pondering = ponder;
+    search_state.budget_ms = budget;
+    time_limit = infinite || ponder ? DEPTH_ONLY_TIME_LIMIT : budget;
+
+    search_state.running = true;
+    input_hook = poll_during_search;
+    const RootResult result = search_position();
+    input_hook = nullptr;
+    search_state.running = false;
+
+    // A search that must wait for stop does so even when it ended by itself.
+    std::string line;
+    while (search_state.waiting && !search_state.stopped) {
+        if (!reader.read_line(line)) {
+            search_state.quit = true;
+            break;
+        }
+        handle_during_search(line);
+    }
+    if (search_state.quit) leave(0);
+
+
+    char from[3], to[3];
+    if (result.best < 0) {
+        say("bestmove (none)\n");
+        return;
+    }
+    const Move& m = moves[result.best];
+    std::printf("bestmove %s%s", square_name(m.from, from), square_name(m.to, to));
+    if (m.promotion != 0) std::putchar(piece_letters[m.promotion]);
+    if (result.ponder.from != 0) {
+        std::printf(" ponder %s%s", square_name(result.ponder.from, from), square_name(result.ponder.to, to));
+        if (result.ponder.promotion != 0) std::putchar(piece_letters[result.ponder.promotion]);
+    }
+    say("\n");
+}
+
+void cmd_uci() {
+    std::printf("id name Tolvera II %s\n", TOLVERA_VERSION);
+    std::fputs("id author the Tolvera developers\n", stdout);
+    print_options();
+    say("uciok\n");
+}
+
+}  // namespace
+
+void uci_loop() {
+    output_dialect = Dialect::UCI;
+    std::string line;
+    while (reader.read_line(line)) {
+        const Words w = split(line);
+        if (w.empty()) continue;
+        const std::string_view c = w[0];
+        if (c == "uci") cmd_uci();
+        else if (c == "isready") say("readyok\n");
+        else if (c == "ucinewgame") init_game();
+        else if (c == "position") cmd_position(w);
+        else if (c == "go") cmd_go(w);
+        else if (c == "setoption") cmd_setoption(w);
+        else if (c == "quit") leave(0);
+        // stop and ponderhit with no search running, debug, register and unknown
+        // words are ignored.
+        std::fflush(stdout);
+    }
+    leave(0);
+}

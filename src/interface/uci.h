@@ -1,0 +1,16 @@
+// The Universal Chess Interface: after the console's UCI, or from the start with
+// `tolvera uci`.
+#pragma once
+
+#include <cstddef>
+
+// A command line longer than this (a game of some 20,000 moves) is dropped whole with
+// an info line, not cut: a cut position command would set up the wrong game.
+inline constexpr std::size_t UCI_LINE_CAPACITY = 1 << 17;
+
+inline constexpr int UCI_MIN_HASH_MB = 1;
+inline constexpr int UCI_MAX_HASH_MB = sizeof(void*) == 4 ? 1024 : 8192;
+
+// Reads and answers commands until "quit" or the end of input, then ends the process
+// with exit status 0.
+[[noreturn]] void uci_loop();
