@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     if (argc == 2 && std::strcmp(argv[1], "uci") == 0) {
         init_game();
-        uci_loop();
+        uci_loop(false);
     }
     if (argc == 1) {
         init_game();

@@ -53,7 +53,7 @@ void cmd_xboard() {
 void cmd_uci() {
     // As for XBOARD: the prompt's line is ended, so that "id name" starts a line.
     std::fputs("\n", stdout);
-    uci_loop();
+    uci_loop(true);
 }
 
 void cmd_new() { init_game(); }

@@ -288,6 +288,7 @@ bool handle_during_search(const std::string& line) {
     } else if (w[0] == "ponderhit") {
         if (search_state.pondering) {
             search_state.pondering = false;
+            search_state.waiting = false;
             if (!search_state.running) {
                 search_state.stopped = true;
                 return true;
@@ -320,13 +321,13 @@ bool poll_during_search() {
 int clock_budget(long long own_ms, long long opponent_ms, long long increment_ms, long long moves_to_go) {
     TimeControl tc;
     tc.increment_ms = static_cast<int>(increment_ms);
-    tc.opponent_ms = static_cast<int>(opponent_ms);
+    tc.opponent_ms = static_cast<int>(std::min<long long>(opponent_ms, INT_MAX));
     if (moves_to_go > 0) {
         // The rule counts the moves left from the control's size and the game so far.
         const long long per_control = moves_to_go + game_ply / 2 + (side == WHITE ? 1 : 0);
         tc.moves_per_control = static_cast<int>(std::min<long long>(per_control, INT_MAX));
     }
-    return time_budget(tc, static_cast<int>(own_ms / 10));
+    return time_budget(tc, static_cast<int>(std::min<long long>(own_ms / 10, INT_MAX)));
 }
 
 void cmd_go(const Words& w) {
@@ -426,6 +427,13 @@ void cmd_go(const Words& w) {
     say("\n");
 }
 
+// The keys stay as they were drawn at start, so that a game searches alike whether it
+// is the first of the process or not.
+void cmd_ucinewgame() {
+    set_start_position();
+    clear_tables();
+}
+
 void cmd_uci() {
     std::printf("id name Tolvera II %s\n", TOLVERA_VERSION);
     std::fputs("id author the Tolvera developers\n", stdout);
@@ -435,8 +443,9 @@ void cmd_uci() {
 
 }  // namespace
 
-void uci_loop() {
+void uci_loop(bool answer_uci) {
     output_dialect = Dialect::UCI;
+    if (answer_uci) cmd_uci();
     std::string line;
     while (reader.read_line(line)) {
         const Words w = split(line);
@@ -444,7 +453,7 @@ void uci_loop() {
         const std::string_view c = w[0];
         if (c == "uci") cmd_uci();
         else if (c == "isready") say("readyok\n");
-        else if (c == "ucinewgame") init_game();
+        else if (c == "ucinewgame") cmd_ucinewgame();
         else if (c == "position") cmd_position(w);
         else if (c == "go") cmd_go(w);
         else if (c == "setoption") cmd_setoption(w);
