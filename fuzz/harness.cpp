@@ -74,6 +74,8 @@ void feed_stdin(const std::uint8_t* data, std::size_t size) {
     static const std::string path = "/proc/self/fd/" + std::to_string(input_fd);
     if (!std::freopen(path.c_str(), "r", stdin) || fileno(stdin) != STDIN_FILENO)
         fuzz_fail("freopen", "standard input is not descriptor 0");
+    // Unbuffered as the program's standard input is (freopen drops the mode).
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
 }
 
 bool run_until_exit(void (*body)()) {

@@ -7,6 +7,10 @@
 #include "position/game.h"
 
 int main(int argc, char** argv) {
+    // Standard input unbuffered: the stream never reads ahead of the line it returns,
+    // so a line that arrived in the same write as "go" still waits on the descriptor,
+    // where the search's input poll looks for it.
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
     if (argc == 1) {
         init_game();
         print_side_banner();

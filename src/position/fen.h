@@ -6,8 +6,14 @@
 // to the start position.
 void setup_fen(const char* fen);
 
-// Each side has exactly one king, on the square recorded for it, and no pawn stands on
-// the rank it promotes on (the evaluation's passer terms look at the square beyond).
+// Run at the end of every FEN setup and every board edit, once the position is
+// complete. Null in the program; the fuzz targets set it to check each set-up board and
+// search it a few plies.
+extern void (*setup_hook)();
+
+// Each side has exactly one king, on the square recorded for it, no more men than an
+// army, and no pawn on either back rank (the evaluation's passer terms look at the
+// square beyond, and the generator gives a pawn on its first rank a double step).
 // Every setup that builds a board (FEN, board editing) refuses one that fails this.
 bool board_playable();
 

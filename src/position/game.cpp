@@ -57,6 +57,14 @@ void init_game() {
     ponder_enabled = 0;
 }
 
+void new_game_keeping_limits() {
+    const int time = time_limit, depth = depth_limit, ponder = ponder_enabled;
+    init_game();
+    time_limit = time;
+    depth_limit = depth;
+    ponder_enabled = ponder;
+}
+
 void clear_tables() {
     tt_clear();
     eval_cache_clear();

@@ -4,5 +4,8 @@
 #pragma once
 
 void init_game();     // start position, new keys, tables allocated once and zeroed, default limits
+// The same new game for a refused setup, but the time limit, depth limit and pondering
+// that the operator or front end set stay as they were.
+void new_game_keeping_limits();
 void clear_tables();  // zero the transposition table and the evaluation cache
 void free_tables();   // release both tables before an orderly exit
