@@ -1,12 +1,12 @@
 #include "dialogue.h"
 
-#include <cctype>
 #include <string>
 
 #include "harness.h"
 #include "interface/console.h"
 #include "interface/settings.h"
 #include "interface/xboard.h"
+#include "position/fen.h"
 #include "walk.h"
 
 namespace {
@@ -14,28 +14,16 @@ namespace {
 void console_body() { console_loop(); }
 void xboard_body() { xboard_loop(); }
 
-// Board editing may put a piece over another without taking it off the counters; only
-// a dialogue without the word may be held to counters that match the board.
-bool mentions_edit(const std::uint8_t* data, std::size_t size) {
-    static const char word[] = "edit";
-    for (std::size_t i = 0; i + 4 <= size; ++i) {
-        std::size_t k = 0;
-        while (k < 4 && std::tolower(data[i + k]) == word[k]) ++k;
-        if (k == 4) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void run_dialogue(const std::uint8_t* data, std::size_t size, bool xboard) {
     fresh_engine();
+    setup_hook = check_set_up_board;
     feed_stdin(data, size);
     if (xboard) xboard_mode = 1;
     const bool ended = run_until_exit(xboard ? xboard_body : console_body);
     // The console never returns on its own: the end of input ends the program.
     if (!xboard && !ended) fuzz_fail("console", "returned without ending the program");
-    if (const std::string fault = position_fault(!mentions_edit(data, size)); !fault.empty())
-        fuzz_fail("dialogue:", fault);
+    if (const std::string fault = position_fault(); !fault.empty()) fuzz_fail("dialogue:", fault);
     walk_tree(2);
 }
