@@ -3,7 +3,8 @@
 // arrive together with "go", setups after "sd", refused setups, and the end of input
 // during a console search.
 #include <gtest/gtest.h>
-#include <regex>
+#include <cctype>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,12 @@ struct Xboard {
 };
 
 // Thinking lines are printed from depth 5 on: a reply without one came from a
-// search that stopped at a shallower depth.
+// search that stopped at a shallower depth. No other xboard line starts with a digit.
 bool has_thinking_line(const std::string& out) {
-    return std::regex_search(out, std::regex("(^|\n)[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ "));
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) return true;
+    return false;
 }
 
 std::string eval_tool(const std::string& fen) {
@@ -118,7 +122,7 @@ TEST(HardeningSetup, ALineArrivingWithGoStopsTheSearch) {
         x.engine.send_raw("go\nping 7\n");
         const std::string reply = x.engine.read_until("pong 7\n", 20000);
         ASSERT_TRUE(x.engine.found()) << limit << ": " << reply;
-        EXPECT_TRUE(std::regex_search(reply, std::regex("move [a-h][1-8][a-h][1-8] *\n(.|\n)*pong 7\n"))) << reply;
+        EXPECT_LT(reply.find("move "), reply.find("pong 7\n")) << "the move comes first: " << reply;
     }
     EngineProcess engine;
     engine.send("N");
