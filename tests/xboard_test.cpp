@@ -66,21 +66,37 @@ TEST(Xboard, SilentCommandsAndSkippedLines) {
     Xboard x;
     for (const char* line : {"xboard", "new", "force", "white", "black", "playother", "easy", "hard",
                              "post", "nopost", ".", "pause", "resume", "draw", "rating 2000 1800", "?",
-                             "analyze", "level 40 5 0", "st 10", "sd 4", "otim 100", "time 100", "undo",
-                             "remove", "", "   ", "accepted ping"})
+                             "result 1-0 {White mates}", "result *", "computer", "random", "name Some Body",
+                             "level 40 5 0", "level 0 0:30 0.3", "st 10", "st 0.5", "sd 4", "otim 100",
+                             "time 100", "undo", "remove", "", "   ", "accepted ping"})
         EXPECT_EQ(x.say(line), "") << '"' << line << '"';
 }
 
-TEST(Xboard, UnknownWordsAndRefusedMovesAreEchoedUpperCased) {
+TEST(Xboard, UnknownWordsAreEchoedUpperCasedAndIllegalMovesAsReceived) {
     Xboard x;
-    EXPECT_EQ(x.say("result 1-0 {White mates}"), "Error (unknown command): RESULT\n");
-    EXPECT_EQ(x.say("computer"), "Error (unknown command): COMPUTER\n");
-    EXPECT_EQ(x.say("name Somebody"), "Error (unknown command): NAME\n");
     EXPECT_EQ(x.say("force"), "");
-    EXPECT_EQ(x.say("e2e5"), "Error (unknown command): E2E5\n");
-    EXPECT_EQ(x.say("PROTOVER 2"), "Error (unknown command): PROTOVER\n") << "words are case-sensitive";
+    const struct {
+        const char* line;
+        const char* reply;
+    } cases[] = {
+        {"PROTOVER 2", "Error (unknown command): PROTOVER\n"},  // words are case-sensitive
+        {"usermove e2e4", "Error (unknown command): USERMOVE\n"},
+        {"analyze", "Error (unknown command): analyze\n"},
+        {"e2e5", "Illegal move: e2e5\n"},
+        {"E2E5", "Illegal move: E2E5\n"},
+        {"e2e5q", "Illegal move: e2e5q\n"},
+        {"a1a1", "Illegal move: a1a1\n"},
+        {"e2e5qq", "Error (unknown command): E2E5QQ\n"},  // no move's shape
+        {"e2e9", "Error (unknown command): E2E9\n"},
+        {"i2i4", "Error (unknown command): I2I4\n"},
+        {"e2-e4", "Error (unknown command): E2-E4\n"},
+        {"e2e", "Error (unknown command): E2E\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(x.say(c.line), c.reply) << c.line;
     EXPECT_EQ(x.say("e2e4"), "");
-    EXPECT_EQ(x.say("e1e2"), "Error (unknown command): E1E2\n") << "black to move";
+    EXPECT_EQ(x.say("e1e2"), "Illegal move: e1e2\n") << "black to move";
+    EXPECT_EQ(x.say("setboard 4k3/8/8/8/8/8/4r3/4K3 w - - 0 1"), "");
+    EXPECT_EQ(x.say("e1f2"), "\nRey blanco en f2 en jaque\nIllegal move: e1f2\n") << "a king move into check";
 }
 
 TEST(Xboard, LongLinesArriveInPiecesOf255) {
@@ -101,7 +117,7 @@ TEST(Xboard, SetboardLegalAndIllegal) {
     EXPECT_EQ(x.say("setboard 7k/4P3/8/8/8/8/8/K7 w - - 0 1"), "");
     EXPECT_EQ(x.say("e7e8q"), "");
     EXPECT_EQ(x.say("h8h7"), "");
-    EXPECT_EQ(x.say("e8f6"), "Error (unknown command): E8F6\n");
+    EXPECT_EQ(x.say("e8f6"), "Illegal move: e8f6\n");
 
     EXPECT_EQ(x.say("setboard 8/8/8/8/8/8/8/8 w - -"), "tellusererror Illegal position\n");
     EXPECT_EQ(x.say("e2e4"), "") << "the illegal record left the start position";
@@ -121,7 +137,7 @@ TEST(Xboard, UndoRemoveAndTheSideToMove) {
     EXPECT_EQ(x.say("black"), "");
     EXPECT_EQ(x.say("e7e5"), "") << "black to move in the start position";
     EXPECT_EQ(x.say("black"), "");
-    EXPECT_EQ(x.say("e2e4"), "Error (unknown command): E2E4\n") << "black stays black";
+    EXPECT_EQ(x.say("e2e4"), "Illegal move: e2e4\n") << "black stays black";
     EXPECT_EQ(x.say("white"), "");
     EXPECT_EQ(x.say("e2e4"), "");
 }
@@ -137,7 +153,7 @@ TEST(Xboard, EditUnderTheProtocol) {
     x.engine.send("c");
     x.engine.send("Ke8");
     EXPECT_EQ(x.say("."), "") << "the empty rest of the last line is skipped";
-    EXPECT_EQ(x.say("e1g1"), "Error (unknown command): E1G1\n") << "no castling after an edit";
+    EXPECT_EQ(x.say("e1g1"), "Illegal move: e1g1\n") << "no castling after an edit";
     EXPECT_EQ(x.say("h1h7"), "") << "white moves first, the rook stands on h1";
 
     x.engine.send("edit");
@@ -156,7 +172,7 @@ TEST(Xboard, ForcedMovesThenGoAtAFixedDepth) {
     const std::string move = x.until_move("go");
     EXPECT_TRUE(std::regex_match(move, MOVE_LINE)) << move;  // no thinking lines below depth 5
     // The engine plays the side to move: white, so a white move is now refused.
-    EXPECT_EQ(x.say("d2d4").substr(0, 25), "Error (unknown command): ");
+    EXPECT_EQ(x.say("d2d4"), "Illegal move: d2d4\n");
 
     // The same dialogue in a fresh process gives the same move.
     Xboard again;
@@ -172,7 +188,7 @@ TEST(Xboard, AnsweredMoveWithThinkingLines) {
     const std::regex thinking(R"((5 -?\d+ \d+ \d+    ([a-h][1-8]-[a-h][1-8] )+\n)+move [a-h][1-8][a-h][1-8]  \n)");
     EXPECT_TRUE(std::regex_match(out, thinking)) << out;
     EXPECT_EQ(x.say("force"), "");
-    EXPECT_EQ(x.say("e7e5").substr(0, 25), "Error (unknown command): ") << "black has moved";
+    EXPECT_EQ(x.say("e7e5"), "Illegal move: e7e5\n") << "black has moved";
 }
 
 TEST(Xboard, PingDuringThinkingIsAnsweredAfterTheMove) {
@@ -195,9 +211,9 @@ TEST(Xboard, HardThinksOnTheOpponentsTimeWithoutASecondMove) {
     for (const char* line : {"new", "hard", "sd 4"}) EXPECT_EQ(x.say(line), "");
     const std::string move = x.until_move("e2e4");
     EXPECT_TRUE(std::regex_match(move, MOVE_LINE)) << move;
-    const std::string ponder = x.barrier();
-    EXPECT_TRUE(std::regex_match(ponder, std::regex("Mi jugada: move [a-h][1-8][a-h][1-8]  \n {27}\n ")))
-        << ponder;
+    // The ping stops the search on our opponent's time, which says nothing, so the
+    // pong starts its line.
+    EXPECT_EQ(x.barrier(), "");
     EXPECT_EQ(x.say("easy"), "");
 }
 
