@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
+#include <unistd.h>
 
 #include "support/engine_process.h"
 
@@ -189,6 +190,61 @@ TEST(Xboard, AnsweredMoveWithThinkingLines) {
     EXPECT_TRUE(std::regex_match(out, thinking)) << out;
     EXPECT_EQ(x.say("force"), "");
     EXPECT_EQ(x.say("e7e5"), "Illegal move: e7e5\n") << "black has moved";
+}
+
+TEST(Xboard, ThinkingLinesShowMateDistancesAndPromotionPieces) {
+    Xboard x;
+    EXPECT_EQ(x.say("force"), "");
+    struct Case {
+        const char* fen;
+        const char* depth;
+        const char* expected;  // found on a thinking line
+    };
+    const Case cases[] = {
+        {"7k/8/8/8/6K1/8/8/1Q6 w - - 0 1", "sd 9", "\n7 100004 "},    // we mate on our fourth move
+        {"7K/8/8/8/6k1/8/8/q7 w - - 0 1", "sd 9", "\n8 -100004 "},    // and are mated on theirs
+        {"8/8/5P2/8/8/8/k7/4K3 w - - 0 1", "sd 6", " f7-f8q "},       // the queen in the line
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(x.say("setboard " + std::string(c.fen)), "");
+        EXPECT_EQ(x.say(c.depth), "");
+        const std::string out = "\n" + x.until_move("go");
+        EXPECT_NE(out.find(c.expected), std::string::npos) << out;
+        EXPECT_FALSE(std::regex_search(out, std::regex(" -?319\\d\\d | f7-f8 "))) << out;
+        EXPECT_EQ(x.say("force"), "");
+    }
+}
+
+TEST(Xboard, NopostSilencesTheThinkingLinesAndPostBringsThemBack) {
+    Xboard x;
+    for (const char* line : {"new", "sd 5", "nopost"}) EXPECT_EQ(x.say(line), "");
+    const std::string quiet = x.until_move("e2e4");
+    EXPECT_TRUE(std::regex_match(quiet, MOVE_LINE)) << quiet;
+    EXPECT_EQ(x.say("post"), "");
+    const std::string posted = x.until_move("d2d4");
+    EXPECT_TRUE(std::regex_match(posted, std::regex(R"((5 -?\d+ \d+ \d+    ([a-h][1-8]-[a-h][1-8] )+\n)+move [a-h][1-8][a-h][1-8]  \n)")))
+        << posted;
+}
+
+TEST(Xboard, AStoppedSearchWritesNoEmptyLine) {
+    // A stop lands mostly inside the first root move of an iteration, which had no
+    // thinking line to show; a few stops make that case all but certain.
+    Xboard x;
+    EXPECT_EQ(x.say("new"), "");
+    EXPECT_EQ(x.say("force"), "");
+    for (const char* opening : {"e2e4", "e7e5", "g1f3"}) {
+        x.engine.send("go");  // the default 40 s budget: only the "?" stops it
+        std::string out = x.engine.read_until("\n");  // the first thinking line
+        usleep(200000);
+        x.engine.send("?");
+        out += x.engine.read_until("  \n", 30000);
+        ASSERT_TRUE(x.engine.found()) << out;
+        EXPECT_EQ(out.find("\n\n"), std::string::npos) << out;
+        EXPECT_NE(out[0], '\n') << out;
+        EXPECT_EQ(x.say("force"), "");
+        EXPECT_EQ(x.say("undo"), "");
+        EXPECT_EQ(x.say(opening), "");
+    }
 }
 
 TEST(Xboard, PingDuringThinkingIsAnsweredAfterTheMove) {
