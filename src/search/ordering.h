@@ -1,7 +1,7 @@
 // Move-ordering state read by the generators and written by the search:
 // hash_move by every table probe and internal deepening; pv and pv_promotion by the
-// search nodes and the driver (row 0); killers, history and history_max by the cut-off update and
-// the clear at the start of every search.
+// search nodes and the driver (row 0); killers, history and history_max by the cut-off
+// update and the clear at the start of every search.
 #pragma once
 
 #include <array>
