@@ -184,10 +184,18 @@ TEST(Think, PonderingPredictsTheReplyWithoutPlayingIt) {
         const std::string out = capture_stdout(think);
         ponder_enabled = 0;
         xboard_mode = 0;
-        const char* const expected = xboard ? "(5 -?\\d+ \\d+ \\d+    ([a-h][1-8]-[a-h][1-8] )+\n)+move [a-h][1-8][a-h][1-8]  \n"
-                                            : "[\\s\\S]*Mi jugada: [PCATDR][a-h][1-8][-x][a-h][1-8] {27}\n [\\s\\S]*"
-                                              "Mi jugada: [PCATDR][a-h][1-8][-x][a-h][1-8] {27}\n [\\s\\S]*";
-        EXPECT_TRUE(std::regex_match(out, std::regex(expected))) << out;
+        if (xboard) {
+            EXPECT_TRUE(std::regex_match(
+                out, std::regex("(5 -?\\d+ \\d+ \\d+    ([a-h][1-8]-[a-h][1-8] )+\n)+move [a-h][1-8][a-h][1-8]  \n")))
+                << out;
+        } else {
+            // Our move with its statistics, then the predicted reply.
+            const std::size_t first = out.find("Mi jugada: "), second = out.find("Mi jugada: ", first + 1);
+            ASSERT_NE(second, std::string::npos) << out;
+            EXPECT_LT(out.find(" nodos = ", first), second) << out;
+            EXPECT_TRUE(std::regex_search(out.substr(second, 50), std::regex("^Mi jugada: [PCATDR][a-h][1-8][-x][a-h][1-8] {27}\n ")))
+                << out;
+        }
         EXPECT_EQ(pondering, 1);
         EXPECT_EQ(game_ply, 1);
         EXPECT_EQ(side, BLACK);
