@@ -50,8 +50,10 @@ bool root_move_legal(int idx) {
 // The root line: the move followed by the line of ply 1, up to its end marker.
 void set_root_line(const Move& m) {
     pv[0][0] = {m.from, m.to};
+    pv_promotion[0][0] = m.promotion;
     for (int k = 1; k < PLY_CAPACITY; ++k) {
         pv[0][k] = pv[1][k];
+        pv_promotion[0][k] = pv_promotion[1][k];
         if (pv[1][k].from == 0) break;
     }
 }
@@ -212,8 +214,10 @@ void think() {
                 break;
             }
 
-    if (xboard_mode && !pondering) {
-        print_move(head);
+    if (xboard_mode) {
+        // The predicted reply stays unsaid under the protocol: a front end reads
+        // every line it gets, and the prediction is no move of ours.
+        if (!pondering) print_move(head);
     } else {
         std::fputs("Mi jugada: ", stdout);
         print_move(head);
