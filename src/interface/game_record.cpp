@@ -107,15 +107,17 @@ std::string record_move_list(const GameRecord& record, bool spanish) {
     std::string out;
     std::size_t line_length = 0;
     int number = 1;
-    bool first = true;
+    int previous = 0;
+    // A new number with each White move, and with a Black move that follows another
+    // Black move (after C); a Black move that opens a number is written "N... ".
     for (const RecordedMove& m : record.moves) {
+        if (previous != 0 && (m.side == WHITE || previous == BLACK)) ++number;
         std::string token;
         if (m.side == WHITE) token = move_number_text(number, false);
-        else if (first) token = move_number_text(number, true);
+        else if (previous != WHITE) token = move_number_text(number, true);
         token += spanish ? m.spanish : m.english;
         append_wrapped(out, line_length, token);
-        if (m.side == BLACK) ++number;
-        first = false;
+        previous = m.side;
     }
     return out;
 }

@@ -101,6 +101,8 @@ bool parse_short_form(std::string s, Pattern& p) {
     if (i < s.size() && file_char_value(s[i]) != 0) p.from_file = file_char_value(s[i++]);
     if (i < s.size() && rank_char_value(s[i]) != 0) p.from_rank = rank_char_value(s[i++]);
     if (i != s.size()) return false;
+    // A pawn written without its file moves along the file of its target: a push.
+    if (p.kind == PAWN && p.from_file == 0) p.from_file = tf;
     // Only pieces promote by a letter of their own kind: a piece move naming one is no move.
     return p.kind == PAWN || p.promotion < 0;
 }
