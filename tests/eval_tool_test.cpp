@@ -35,8 +35,8 @@ TEST(EvalTool, OneAnswerPerInputLine) {
 }
 
 TEST(CommandLineTools, RefuseARecordThatSetupRefuses) {
-    // No king for Black; a pawn on White's first rank; a placement longer than the board.
-    for (const char* fen : {"8/8/8/8/8/8/8/K7 w - - 0 1", "4k3/8/8/8/8/8/8/P3K3 w - - 0 1",
+    // No king for Black; a white pawn on the rank it promotes on; a placement longer than the board.
+    for (const char* fen : {"8/8/8/8/8/8/8/K7 w - - 0 1", "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",
                             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRRRRRR w KQkq - 0 1"}) {
         for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"perft", "1", fen}, {"eval", fen}}) {
             EngineProcess tool(args);
