@@ -1,10 +1,12 @@
 #include "dialogue.h"
 
 #include <cctype>
+#include <cerrno>
 #include <string>
 
 #include "harness.h"
 #include "interface/console.h"
+#include "interface/game_record.h"
 #include "interface/settings.h"
 #include "interface/xboard.h"
 #include "walk.h"
@@ -12,6 +14,14 @@
 namespace {
 
 void console_body() { console_loop(); }
+
+// guardar takes its file name from the bytes: in a fuzz run nothing is written. Every
+// other name counts as written, so both of its answers are reached.
+bool no_file_written(const char* path, const std::string& text) {
+    if (text.empty()) fuzz_fail("guardar", "an empty record to write");
+    errno = ENOENT;
+    return path[0] != '\0' && path[0] != '/';
+}
 void xboard_body() { xboard_loop(); }
 
 // Board editing may put a piece over another without taking it off the counters; only
@@ -30,6 +40,7 @@ bool mentions_edit(const std::uint8_t* data, std::size_t size) {
 
 void run_dialogue(const std::uint8_t* data, std::size_t size, bool xboard) {
     fresh_engine();
+    write_text_file = no_file_written;
     feed_stdin(data, size);
     if (xboard) xboard_mode = 1;
     const bool ended = run_until_exit(xboard ? xboard_body : console_body);
