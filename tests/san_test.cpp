@@ -80,8 +80,12 @@ TEST(TypedMove, CaseTellsPawnsFromPiecesAndEveryFormIsRead) {
         const PositionSnapshot before = take_snapshot();
         const TypedMoveLookup found = find_typed_move(c.typed);
         EXPECT_EQ(found.result, c.result) << c.typed;
-        if (c.result == TypedMove::Found) EXPECT_EQ(square_pair(found.move), c.squares) << c.typed;
-        if (c.result == TypedMove::Ambiguous) EXPECT_EQ(found.candidates.size(), 2u) << c.typed;
+        if (c.result == TypedMove::Found) {
+            EXPECT_EQ(square_pair(found.move), c.squares) << c.typed;
+        }
+        if (c.result == TypedMove::Ambiguous) {
+            EXPECT_EQ(found.candidates.size(), 2u) << c.typed;
+        }
         EXPECT_TRUE(take_snapshot() == before) << c.typed << ": the lookup changed the position";
     }
     setup(CROSSED);
