@@ -1,9 +1,11 @@
 #include "dialogue.h"
 
+#include <cerrno>
 #include <string>
 
 #include "harness.h"
 #include "interface/console.h"
+#include "interface/game_record.h"
 #include "interface/settings.h"
 #include "interface/xboard.h"
 #include "position/fen.h"
@@ -12,6 +14,14 @@
 namespace {
 
 void console_body() { console_loop(); }
+
+// guardar takes its file name from the bytes: in a fuzz run nothing is written. Every
+// other name counts as written, so both of its answers are reached.
+bool no_file_written(const char* path, const std::string& text) {
+    if (text.empty()) fuzz_fail("guardar", "an empty record to write");
+    errno = ENOENT;
+    return path[0] != '\0' && path[0] != '/';
+}
 void xboard_body() { xboard_loop(); }
 
 }  // namespace
@@ -19,6 +29,7 @@ void xboard_body() { xboard_loop(); }
 void run_dialogue(const std::uint8_t* data, std::size_t size, bool xboard) {
     fresh_engine();
     setup_hook = check_set_up_board;
+    write_text_file = no_file_written;
     feed_stdin(data, size);
     if (xboard) xboard_mode = 1;
     const bool ended = run_until_exit(xboard ? xboard_body : console_body);

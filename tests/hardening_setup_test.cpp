@@ -103,7 +103,7 @@ TEST(HardeningSetup, PawnsOnTheirOwnFirstRankAreRefused) {
         x.engine.send("g1g3");
         const std::string second = x.sync();
         EXPECT_NE(second.find("tellusererror Illegal position\n"), std::string::npos) << second;
-        EXPECT_NE(second.find("Error (unknown command): G1G3\n"), std::string::npos) << second;
+        EXPECT_NE(second.find("Illegal move: g1g3\n"), std::string::npos) << second;
     }
     for (const char* tokens : {"# Ke1 Pg1 c Ke8 .", "# Ke1 c Ke8 pb8 ."}) {
         EngineProcess engine;
@@ -152,11 +152,17 @@ TEST(HardeningSetup, SetupsAndRefusalsKeepTheSearchLimits) {
         x.engine.send("hard");
         x.engine.send("sd 3");
         for (const std::string& line : lines) x.engine.send(line);
+        // Then a mate in one (Rb8#), edited in: with pondering kept, the ponder search
+        // finds Black mated and resigns for it; without, the engine announces its mate.
+        x.engine.send("edit");
+        x.engine.send("# Kg6 Rb1 c Kh8 .");
         x.engine.send("go");
-        // With pondering kept, the move is followed by the ponder search's prediction.
-        const std::string reply = x.engine.read_until("Mi jugada: move ", 20000);
+        const std::string reply = x.engine.read_until("1-0 {", 20000);
         ASSERT_TRUE(x.engine.found()) << lines[0] << ": " << reply;
-        EXPECT_FALSE(has_thinking_line(reply)) << lines[0] << ": " << reply;
+        const std::string rest = x.engine.read_until("}\n", 5000);
+        EXPECT_EQ(rest, "Black resigns}\n") << lines[0];
+        EXPECT_NE(reply.find("move b1b8"), std::string::npos) << lines[0] << ": " << reply;
+        EXPECT_FALSE(has_thinking_line(reply.substr(0, reply.size() - 5))) << lines[0] << ": " << reply;
     }
     Xboard x;
     x.engine.send("st 1");

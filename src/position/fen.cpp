@@ -33,6 +33,38 @@ bool position_usable(bool placed_off_board) {
     return !attacked(side == WHITE ? black_king : white_king, side);
 }
 
+// Everything the reading of a record writes before the record is judged.
+struct BoardState {
+    std::array<int, BOARD_CELLS> board, touched;
+    int white_king, black_king, side, ep_square;
+    std::uint8_t white_castled, black_castled;
+    int white_material, black_material, white_pieces, black_pieces, white_pawns, black_pawns;
+};
+
+BoardState save_board_state() {
+    return {board,          touched,        white_king,     black_king,     side,
+            ep_square,      white_castled,  black_castled,  white_material, black_material,
+            white_pieces,   black_pieces,   white_pawns,    black_pawns};
+}
+
+void restore_board_state(const BoardState& s) {
+    board = s.board;
+    touched = s.touched;
+    white_king = s.white_king;
+    black_king = s.black_king;
+    side = s.side;
+    ep_square = s.ep_square;
+    white_castled = s.white_castled;
+    black_castled = s.black_castled;
+    white_material = s.white_material;
+    black_material = s.black_material;
+    white_pieces = s.white_pieces;
+    black_pieces = s.black_pieces;
+    white_pawns = s.white_pawns;
+    black_pawns = s.black_pawns;
+    sync_occupancy();
+}
+
 }  // namespace
 
 void (*setup_hook)() = nullptr;
@@ -56,9 +88,12 @@ bool board_playable() {
     return kings[0] == 1 && kings[1] == 1 && board[white_king] == KING && board[black_king] == -KING;
 }
 
-void setup_fen(const char* fen) {
+bool setup_fen(const char* fen, FenRefusal refusal) {
     const std::size_t len = std::strlen(fen);
     std::size_t i = 0;
+    // What the reading below overwrites before it can judge the record, for a caller
+    // that keeps its position on a refusal.
+    const BoardState before = save_board_state();
 
     board = empty_board;
 
@@ -127,7 +162,12 @@ void setup_fen(const char* fen) {
     count_material();
     // The check test below reads the occupancy bits, so they must describe this board.
     sync_occupancy();
-    if (!position_usable(placed_off_board)) {
+    const bool usable = position_usable(placed_off_board);
+    if (!usable) {
+        if (refusal == FenRefusal::KeepPosition) {
+            restore_board_state(before);
+            return false;
+        }
         std::fputs("tellusererror Illegal position\n", stdout);
         // A front end sets its limits once and then sends positions: a refused one
         // starts a new game but leaves them as they were.
@@ -152,6 +192,7 @@ void setup_fen(const char* fen) {
     compute_key();
     clear_tables();
     if (setup_hook) setup_hook();
+    return usable;
 }
 
 int piece_kind_from_letter(char c) {

@@ -1,10 +1,15 @@
 // Setting a position up from a FEN record, and square names.
 #pragma once
 
+// What setup_fen does with a record it cannot use.
+enum class FenRefusal {
+    StartPosition,  // print "tellusererror Illegal position" and fall back to the start position
+    KeepPosition,   // print nothing and leave the position and the game as they were
+};
+
 // Replace the position by the record's placement, side, castling and en passant
-// fields; an unusable record prints "tellusererror Illegal position" and falls back
-// to the start position.
-void setup_fen(const char* fen);
+// fields. Returns false when the record was refused.
+bool setup_fen(const char* fen, FenRefusal refusal = FenRefusal::StartPosition);
 
 // Run at the end of every FEN setup and every board edit, once the position is
 // complete. Null in the program; the fuzz targets set it to check each set-up board and
