@@ -1,6 +1,7 @@
 // Any bytes as the edit tokens that follow the edit command: the edit ends at "." or
 // at the end of input, the board it leaves has its kings where they are recorded and
-// a key that matches it, and its moves are made and taken back exactly.
+// counters and a key that match it, a search of a few plies runs on it, and its moves
+// are made and taken back exactly.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,9 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fresh_engine();
     feed_stdin(data, size);
     if (run_until_exit(edit_position)) fuzz_fail("edit", "ended the program");
-    // A piece put over another stays on the counters, as editing is meant to work, so
-    // the counters are not compared with the board here.
-    if (const std::string fault = position_fault(false); !fault.empty()) fuzz_fail("edit:", fault);
+    check_set_up_board();
     walk_tree(2);
     return 0;
 }

@@ -74,6 +74,8 @@ void feed_stdin(const std::uint8_t* data, std::size_t size) {
     static const std::string path = "/proc/self/fd/" + std::to_string(input_fd);
     if (!std::freopen(path.c_str(), "r", stdin) || fileno(stdin) != STDIN_FILENO)
         fuzz_fail("freopen", "standard input is not descriptor 0");
+    // Unbuffered as the program's standard input is (freopen drops the mode).
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
 }
 
 bool run_until_exit(void (*body)()) {
@@ -86,7 +88,26 @@ bool run_until_exit(void (*body)()) {
     return false;
 }
 
-std::string position_fault(bool counters) { return position_inconsistency(counters); }
+std::string position_fault() { return position_inconsistency(true); }
+
+void check_set_up_board() {
+    if (const std::string fault = position_fault(); !fault.empty()) fuzz_fail("set-up board:", fault);
+    // A search evaluates the board, where counters that describe other men would send a
+    // special ending off the board. Pondering off, so one move is made and taken back.
+    const int time = time_limit, depth = depth_limit, ponder = ponder_enabled, was_pondering = pondering;
+    time_limit = DEPTH_ONLY_TIME_LIMIT;
+    depth_limit = FUZZ_ITERATION_CAP;
+    ponder_enabled = 0;
+    pondering = 0;
+    const int before = game_ply;
+    think();
+    if (game_ply > before) take_back_move();
+    time_limit = time;
+    depth_limit = depth;
+    ponder_enabled = ponder;
+    pondering = was_pondering;
+    if (const std::string fault = position_fault(); !fault.empty()) fuzz_fail("search of a set-up board:", fault);
+}
 
 void fuzz_fail(const char* what, const std::string& detail) {
     std::fprintf(stderr, "fuzz finding: %s %s\n", what, detail.c_str());

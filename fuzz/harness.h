@@ -17,9 +17,14 @@ void feed_stdin(const std::uint8_t* data, std::size_t size);
 // input). True when the program would have ended.
 bool run_until_exit(void (*body)());
 
-// Empty when the board, king squares, key and (with counters) the six material
-// counters agree; else what disagrees.
-std::string position_fault(bool counters);
+// Empty when the board, king squares, key and the six material counters agree and no
+// pawn stands on a back rank; else what disagrees.
+std::string position_fault();
+
+// Checks a board that a setup or an edit has just left, then searches it a few plies
+// (the engine's move taken back again) and checks it once more; a fault stops the run.
+// The dialogue targets run it after every setup and edit, through setup_hook.
+void check_set_up_board();
 
 // Fails loudly: a fuzz finding must stop the run with the reason on standard error.
 [[noreturn]] void fuzz_fail(const char* what, const std::string& detail);

@@ -2,17 +2,18 @@
 # Builds the engine (Release; AddressSanitizer + UBSan; 32-bit) and runs every test in each, then a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+# Tests on in every build: a tree first configured by the play command has them off.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVERA_TESTS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVERA_SANITIZE=ON
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVERA_SANITIZE=ON -DTOLVERA_TESTS=ON
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 # The 32-bit build: the same tests (but the package test, which builds a .deb for the
 # host's architecture), and the same search: the bench node count must not differ.
-cmake -S . -B build-m32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVERA_M32=ON
+cmake -S . -B build-m32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVERA_M32=ON -DTOLVERA_TESTS=ON
 cmake --build build-m32 -j "$jobs"
 ctest --test-dir build-m32 --output-on-failure -j "$jobs" -E '^(integration|Package\.)'
 nodes64=$(build/tolvera bench | grep 'Nodes searched')

@@ -8,8 +8,9 @@
 #include "position/game.h"
 
 int main(int argc, char** argv) {
-    // Unbuffered, so that no line waits unseen in the stream's buffer while the search
-    // polls the descriptor.
+    // Standard input unbuffered: the stream never reads ahead of the line it returns,
+    // so a line that arrived in the same write as "go" still waits on the descriptor,
+    // where the search's input poll looks for it.
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     if (argc == 2 && std::strcmp(argv[1], "uci") == 0) {
         init_game();

@@ -114,7 +114,9 @@ TEST_F(PipedStdin, ConsoleKeyIsPushedBackAndKeepsFiringUntilRead) {
     ASSERT_NE(std::fgets(line, sizeof line, stdin), nullptr);
     EXPECT_STREQ(line, "go\n");
     close_writer();
-    EXPECT_EQ(key_pressed(), 0) << "the end of input is no key";
+    EXPECT_EQ(key_pressed(), 1) << "the end of input stops a search as a key does";
+    EXPECT_EQ(key_pressed(), 1) << "and keeps stopping them";
+    EXPECT_EQ(std::fgets(line, sizeof line, stdin), nullptr) << "the console then meets the end";
 }
 
 }  // namespace

@@ -26,7 +26,13 @@ const std::string HELP =
     " dos              = player-player\n"
     " go               = computer play\n"
     " n                = level (1=10s, 2=20s.. 13=ply\n"
-    "                                                 \n";
+    "                                                 \n"
+    " tablero          = dibuja el tablero\n"
+    " jugadas          = lista las jugadas de la partida\n"
+    " fen              = escribe la posicion en FEN\n"
+    " fen FEN          = pone la posicion FEN\n"
+    " pgn              = escribe la partida en PGN\n"
+    " guardar FICHERO  = guarda la partida en PGN en FICHERO\n";
 
 struct Step {
     std::string line;

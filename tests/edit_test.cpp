@@ -14,8 +14,12 @@ namespace {
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
+// A depth limit an operator set before editing; every edit, refused or not, keeps it.
+constexpr int SET_DEPTH = 9;
+
 // Runs edit_position with standard input holding exactly text.
 void edit_with(const std::string& text) {
+    depth_limit = SET_DEPTH;
     ASSERT_TRUE(feed_stdin(text));
     edit_position();
 }
@@ -25,7 +29,7 @@ void expect_edited_state() {
     EXPECT_EQ(game_ply, 0);
     EXPECT_EQ(fifty, 0);
     EXPECT_EQ(ep_square, 0);
-    EXPECT_EQ(depth_limit, DEFAULT_DEPTH_LIMIT);
+    EXPECT_EQ(depth_limit, SET_DEPTH) << "the depth limit set before the edit stays";
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq)
         if (on_board(sq)) {
             ASSERT_EQ(touched[sq], 1) << sq;
@@ -34,7 +38,6 @@ void expect_edited_state() {
 
 TEST(Edit, ClearedBoardTakesPiecesOfTheCurrentColour) {
     setup(START);
-    depth_limit = 9;
     edit_with("#\nKe1\nPe2\nc\nKe8\n.\n");
     EXPECT_EQ(board[E1], KING);
     EXPECT_EQ(board[square_of(5, 2)], PAWN);
@@ -70,13 +73,17 @@ TEST(Edit, WithoutClearingTheOldPiecesStayAndTheCountersGrow) {
     expect_edited_state();
 }
 
-TEST(Edit, OverwrittenPiecesStayCountedAndColourTogglesBack) {
+TEST(Edit, AnOverwrittenManLeavesTheCountersAndColourTogglesBack) {
     setup(START);
-    edit_with("# Ke1 c c Qd4 Rd4 c Ke8 c .");
+    edit_with("# Ke1 c c Qd4 Rd4 c Ke8 Pe5 c Be5 .");
     EXPECT_EQ(board[square_of(4, 4)], ROOK) << "two c tokens return to white";
+    EXPECT_EQ(board[square_of(5, 5)], BISHOP) << "a white bishop over a black pawn";
     EXPECT_EQ(white_pieces, 2);
-    EXPECT_EQ(white_material, 1030 + 530);
+    EXPECT_EQ(white_material, 530 + 330);
+    EXPECT_EQ(black_pawns, 0);
+    EXPECT_EQ(black_material, 0);
     EXPECT_EQ(side, WHITE) << "white moves whatever colour was current";
+    EXPECT_EQ(position_inconsistency(), "");
 }
 
 TEST(Edit, OddTokensAreIgnored) {
@@ -122,7 +129,8 @@ TEST(Edit, MoreMenThanAnArmyIsRefusedToo) {
     expect_edited_state();
     setup(START);
     edit_with("Pa2 .");  // over the pawn already there: still sixteen men
-    EXPECT_EQ(white_pawns, 9) << "accepted, and the counters only grow";
+    EXPECT_EQ(white_pawns, 8) << "accepted, the pawn replaced";
+    EXPECT_EQ(position_inconsistency(), "");
 }
 
 TEST(Edit, ResetsEnPassantAndTheFiftyMoveCount) {

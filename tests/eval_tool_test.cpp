@@ -1,5 +1,7 @@
 // `tolvera eval`: one record from the command line, or one answer per line of input.
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "support/engine_process.h"
 
@@ -25,10 +27,25 @@ TEST(EvalTool, OneAnswerPerInputLine) {
     tool.close_stdin();
     EXPECT_EQ(tool.read_to_end(),
               "Evaluacion: -806\n"
-              "tellusererror Illegal position\n"
-              "Evaluacion: 0\n"
+              "Error (illegal position): not a position\n"
               "Evaluacion: 480\n");
-    EXPECT_EQ(tool.wait_exit(), 0);
+    // The refused record says so in the exit status, after every record was answered.
+    EXPECT_EQ(tool.wait_exit(), 2);
+    EXPECT_EQ(tool.stderr_text(), "");
+}
+
+TEST(CommandLineTools, RefuseARecordThatSetupRefuses) {
+    // No king for Black; a white pawn on the rank it promotes on; a placement longer than the board.
+    for (const char* fen : {"8/8/8/8/8/8/8/K7 w - - 0 1", "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",
+                            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRRRRRR w KQkq - 0 1"}) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"perft", "1", fen}, {"eval", fen}}) {
+            EngineProcess tool(args);
+            EXPECT_EQ(tool.read_to_end(), "") << args[0] << " " << fen;
+            EXPECT_EQ(tool.wait_exit(), 2) << args[0] << " " << fen;
+            EXPECT_NE(tool.stderr_text().find(std::string("illegal position: ") + fen), std::string::npos)
+                << tool.stderr_text();
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Board editing refuses every board whose kings are not where the engine records
 // them (a piece over a king, a second king of one side, a king of the wrong colour)
-// and every board with a pawn on its promotion rank.
+// and every board with a pawn on a back rank.
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -26,7 +26,7 @@ struct EditCase {
     bool refused;
 };
 
-TEST(HardeningEdit, KingsWhereRecordedAndNoPawnOnItsPromotionRank) {
+TEST(HardeningEdit, KingsWhereRecordedAndNoPawnOnABackRank) {
     const EditCase cases[] = {
         {"# Ke1 c Ke8 .", false},
         {"# Ke1 Qe1 c Ke8 .", true},   // a queen over the white king
@@ -38,7 +38,9 @@ TEST(HardeningEdit, KingsWhereRecordedAndNoPawnOnItsPromotionRank) {
         {"Qe1 Ke1 .", false},          // the king put back over the queen
         {"# Ke1 Ph8 c Ke8 .", true},   // a white pawn on its promotion rank
         {"# Ke1 c Ke8 pa1 .", true},   // a black one
-        {"# Ke1 Pa1 c Ke8 ph8 .", false},  // pawns on their own back ranks promote nowhere
+        {"# Ke1 Pa1 c Ke8 .", true},   // a white pawn on its own first rank
+        {"# Ke1 c Ke8 ph8 .", true},   // a black one
+        {"# Ke1 Pa2 c Ke8 ph7 .", false},
     };
     for (const EditCase& c : cases) {
         setup(START);

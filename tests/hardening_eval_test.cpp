@@ -36,15 +36,17 @@ TEST(HardeningEval, MoreThanEightPawnsAreScoredLikeEight) {
 
 // The passer terms look at the square in front of a pawn: a pawn already on its
 // promotion rank has none, so FEN setup refuses the board.
-TEST(HardeningEval, FenSetupRefusesAPawnOnItsPromotionRank) {
-    const char* records[] = {"4k2P/8/8/8/8/8/8/4K3 w - -", "4k3/8/8/8/8/8/8/p3K3 b - -"};
+TEST(HardeningEval, FenSetupRefusesAPawnOnEitherBackRank) {
+    // On its promotion rank, and on its own first rank, where it would get a double step.
+    const char* records[] = {"4k2P/8/8/8/8/8/8/4K3 w - -", "4k3/8/8/8/8/8/8/p3K3 b - -",
+                             "4k2p/8/8/8/8/8/8/4K3 w - -", "4k3/8/8/8/8/8/8/P3K3 w - -"};
     for (const char* fen : records) {
         const std::string out = capture_stdout([&] { setup(fen); });
         EXPECT_EQ(out, "tellusererror Illegal position\n") << fen;
         EXPECT_EQ(board, start_board) << fen;
     }
-    const std::string out = capture_stdout([] { setup("4k2p/8/8/8/8/8/8/P3K3 w - -"); });
-    EXPECT_EQ(out, "") << "pawns on their own back ranks";
+    const std::string out = capture_stdout([] { setup("4k3/p7/8/8/8/8/7P/4K3 w - -"); });
+    EXPECT_EQ(out, "") << "pawns one step in from the back ranks";
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TEST(LongGame, HistoryCapacityRefusesTheMovePastItAndTheEngineCallsTheDraw) {
 
     shuffle_to(MAX_GAME_MOVES);
     out = xboard_with("g1f3\nforce\ng1f3\n");
-    EXPECT_EQ(out, "Error (unknown command): G1F3\nError (unknown command): G1F3\n");
+    EXPECT_EQ(out, "Illegal move: g1f3\nIllegal move: g1f3\n");
     EXPECT_EQ(game_ply, MAX_GAME_MOVES);
     out = xboard_with("go\n");
     EXPECT_EQ(out, "1/2-1/2 {Game too long}\n");

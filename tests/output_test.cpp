@@ -11,6 +11,7 @@
 #include "search/ordering.h"
 #include "search/output.h"
 #include "search/search.h"
+#include "search/think.h"
 #include "support/position_check.h"
 #include "support/stdout_capture.h"
 
@@ -24,7 +25,11 @@ int sq(const char* name) { return square_of(name[0] - 'a' + 1, name[1] - '0'); }
 // Row 0 of the principal variation from "e2e4 e7e5 ...".
 void set_line(const std::vector<std::string>& line) {
     for (auto& row : pv) row.fill({0, 0});
-    for (std::size_t k = 0; k < line.size(); ++k) pv[0][k] = {sq(line[k].c_str()), sq(line[k].c_str() + 2)};
+    for (auto& row : pv_promotion) row.fill(0);
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        pv[0][k] = {sq(line[k].c_str()), sq(line[k].c_str() + 2)};
+        if (line[k].size() == 5) pv_promotion[0][k] = static_cast<std::uint8_t>(std::string(" pnbrq").find(line[k][4]));
+    }
 }
 
 std::string move_text(const char* fen, Move m, int xboard) {
@@ -84,7 +89,47 @@ protected:
 
 TEST_F(Thinking, XboardLineHasDepthScoreCentisecondsAndNodes) {
     EXPECT_EQ(line(1, 1230, 6, 35), "6 35 123 40000    e2-e4 e7-e5 \n");
-    EXPECT_EQ(line(1, 9, 12, -31996), "12 -31996 0 40000    e2-e4 e7-e5 \n");
+    EXPECT_EQ(line(1, 9, 12, -250), "12 -250 0 40000    e2-e4 e7-e5 \n");
+}
+
+TEST_F(Thinking, XboardMateScoresCountMovesFromTheProtocolsBase) {
+    struct Case {
+        int score;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {31998, "100001"},   // the move mates: ply 1
+        {31996, "100002"},   // mate at ply 3, our second move
+        {31902, "100049"},   // the farthest mate score, ply 97
+        {31900, "31900"},    // the threshold itself is no mate
+        {-31997, "-100001"}, // mated at ply 2, by the opponent's first move
+        {-31995, "-100002"},
+        {-31900, "-31900"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(line(1, 0, 9, c.score), std::string("9 ") + c.shown + " 0 40000    e2-e4 e7-e5 \n") << c.score;
+    // The console keeps the plain number in pawns.
+    EXPECT_EQ(line(0, 0, 9, 31998), wipe + " 9)   0: 0  319.98   40000 n/s  e2-e4 e7-e5 \n");
+}
+
+TEST_F(Thinking, PromotionsCarryTheirPieceOnlyInTheXboardLine) {
+    setup("8/1k3P2/8/8/8/8/8/4K3 w - - 0 1");
+    set_line({"f7f8n", "b7c7", "f8e6", "c7d6", "e6g7"});
+    EXPECT_EQ(line(1, 0, 7, 500), "7 500 0 40000    f7-f8n b7-c7 f8-e6 c7-d6 e6-g7 \n");
+    EXPECT_EQ(line(0, 0, 7, 500), wipe + " 7)   0: 0   5.00   40000 n/s  f7-f8 b7-c7 f8-e6 c7-d6 e6-g7 \n");
+    set_line({"e1d2", "b7c6", "f7f8q"});
+    EXPECT_EQ(line(1, 0, 7, 500), "7 500 0 40000    e1-d2 b7-c6 f7-f8q \n");
+}
+
+TEST_F(Thinking, XboardLinesOnlyWhenPostedAndNotWhilePondering) {
+    post_thinking = 0;
+    EXPECT_EQ(line(1, 0, 6, 35), "");
+    EXPECT_EQ(line(0, 0, 6, 35), wipe + " 6)   0: 0   0.35   40000 n/s  e2-e4 e7-e5 \n") << "the console ignores nopost";
+    post_thinking = 1;
+    pondering = 1;
+    EXPECT_EQ(line(1, 0, 6, 35), "");
+    pondering = 0;
+    EXPECT_EQ(line(1, 0, 6, 35), "6 35 0 40000    e2-e4 e7-e5 \n");
 }
 
 TEST_F(Thinking, ConsoleLineShowsMinutesSecondsPawnsAndRate) {
@@ -103,7 +148,7 @@ TEST_F(Thinking, ConsoleLineShowsMinutesSecondsPawnsAndRate) {
     for (const Case& c : cases) EXPECT_EQ(line(0, c.elapsed, 6, c.score), wipe + c.text) << c.elapsed;
 }
 
-TEST_F(Thinking, LongLinesAreCutAndAStoppedSearchPrintsOnlyALineEnd) {
+TEST_F(Thinking, LongLinesAreCutAndAStoppedSearchPrintsOnlyAConsoleLineEnd) {
     set_line({"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "g8f6", "e1g1", "f8e7", "f1e1", "b7b5",
               "a4b3"});
     EXPECT_EQ(line(1, 0, 13, 20),
@@ -111,7 +156,7 @@ TEST_F(Thinking, LongLinesAreCutAndAStoppedSearchPrintsOnlyALineEnd) {
     EXPECT_EQ(line(0, 0, 13, 20),
               wipe + "13)   0: 0   0.20   40000 n/s  e2-e4 e7-e5 g1-f3 b8-c6 f1-b5 a7-a6 b5-a4 \n");
     abort_search = 1;
-    EXPECT_EQ(line(1, 0, 13, 20), "\n");
+    EXPECT_EQ(line(1, 0, 13, 20), "") << "no empty line for a protocol reader";
     EXPECT_EQ(line(0, 0, 13, 20), "\n");
 }
 

@@ -176,18 +176,39 @@ TEST(Think, NoIterationStartsOnceHalfTheBudgetIsSpent) {
 }
 
 TEST(Think, PonderingPredictsTheReplyWithoutPlayingIt) {
-    prepare(START, {.depth = 3});
+    // Under the protocol the search on the opponent's time says nothing, not even at
+    // a depth that prints thinking lines; the console shows its prediction.
+    for (int xboard : {1, 0}) {
+        prepare(START, {.depth = 5, .xboard = xboard});
+        ponder_enabled = 1;
+        const std::string out = capture_stdout(think);
+        ponder_enabled = 0;
+        xboard_mode = 0;
+        if (xboard) {
+            EXPECT_TRUE(std::regex_match(
+                out, std::regex("(5 -?\\d+ \\d+ \\d+    ([a-h][1-8]-[a-h][1-8] )+\n)+move [a-h][1-8][a-h][1-8]  \n")))
+                << out;
+        } else {
+            // Our move with its statistics, then the predicted reply.
+            const std::size_t first = out.find("Mi jugada: "), second = out.find("Mi jugada: ", first + 1);
+            ASSERT_NE(second, std::string::npos) << out;
+            EXPECT_LT(out.find(" nodos = ", first), second) << out;
+            EXPECT_TRUE(std::regex_search(out.substr(second, 50), std::regex("^Mi jugada: [PCATDR][a-h][1-8][-x][a-h][1-8] {27}\n ")))
+                << out;
+        }
+        EXPECT_EQ(pondering, 1);
+        EXPECT_EQ(game_ply, 1);
+        EXPECT_EQ(side, BLACK);
+        pondering = 0;
+    }
+    // The mated opponent's resignation still ends the game from the ponder search.
+    prepare(WHITE_MATES_IN_ONE, {});
     ponder_enabled = 1;
     const std::string out = capture_stdout(think);
     ponder_enabled = 0;
     xboard_mode = 0;
-    EXPECT_TRUE(std::regex_match(out, std::regex("move [a-h][1-8][a-h][1-8]  \nMi jugada: move [a-h][1-8][a-h][1-8]  \n"
-                                                 " {27}\n ")))
-        << out;
-    EXPECT_EQ(pondering, 1);
-    EXPECT_EQ(game_ply, 1);
-    EXPECT_EQ(side, BLACK);
     pondering = 0;
+    EXPECT_EQ(out, "move a1a8  \n1-0 {Black resigns}\n");
 }
 
 TEST(Think, AGameAtItsLengthLimitEndsDrawn) {

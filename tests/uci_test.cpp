@@ -293,7 +293,7 @@ TEST(Uci, BadInputIsRefusedOrIgnoredAndTheEngineCarriesOn) {
     EXPECT_EQ(u.say(std::string(300000, 'x')), "info string line longer than 131072 characters ignored\n");
     u.say("position startpos");
     for (const char* go : {"go depth -3", "go depth 999999999999 movetime 200", "go wtime -50 btime -50", "go depth 2 movetime", "go movetime -5",
-                           "go nodes 0 depth 2", "go wtime 99999999999999 btime 1 movestogo 0", "go mate -1 depth 2"}) {
+                           "go nodes 0 depth 2", "go wtime 99999999999999 btime 1 movestogo 0 depth 3", "go mate -1 depth 2"}) {
         const std::string out = u.search(go, 60000);
         EXPECT_NE(bestmove_of(out)[0], '<') << go << ": " << out;
     }

@@ -1,5 +1,7 @@
 // The thinking budget from the front end's clocks, directly and through the loop's
 // level/st/otim/time commands read from standard input.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -25,7 +27,6 @@ TEST(TimeBudget, FollowsTheControlKind) {
         {"40 moves in 5 min, white's first move", {40, 0, 0, 0}, 0, WHITE, 30000, 300000 / 39, 0, 0},
         {"same, black's first move", {40, 0, 0, 0}, 1, BLACK, 30000, 300000 / 40, 0, 0},
         {"increment 12 s, opponent clock unknown", {0, 12000, 0, 0}, 0, WHITE, 12000, 16615, 0, 0},
-        {"sudden death, low own clock", {0, 0, 0, 0}, 0, WHITE, 900, 111, 4100, 0},
         {"sudden death, behind on the clock", {0, 0, 70000, 0}, 0, WHITE, 6000, 60000 / 36, 70000, 0},
         {"sudden death, ahead", {0, 0, 50000, 0}, 0, WHITE, 6000, 60000 / 26, 50000, 0},
         {"last move before the control", {40, 0, 0, 0}, 76, WHITE, 3000, 30000 / 4, 0, 1},
@@ -47,6 +48,71 @@ TEST(TimeBudget, FollowsTheControlKind) {
     side = WHITE;
 }
 
+// Ten seconds or less: the thrifty divisors on the clock really left, and a reserve
+// that no increment buys off.
+TEST(TimeBudget, LowClockSpendsWhatIsReallyLeft) {
+    const BudgetCase cases[] = {
+        {"sudden death, 9 s", {0, 0, 0, 0}, 0, WHITE, 900, 9000 / 36, 0, 0},
+        {"sudden death, ahead on the clock still thrifty", {0, 0, 1000, 0}, 0, WHITE, 900, 9000 / 36, 1000, 0},
+        {"9 s + 1 s", {0, 1000, 9000, 0}, 0, WHITE, 900, 9000 / 36 + 1000, 9000, 0},
+        {"0.2 s + 1 s: the clock less the reserve", {0, 1000, 200, 0}, 0, WHITE, 20, 200 - 150, 200, 0},
+        {"0.5 s + 1 s", {0, 1000, 500, 0}, 0, WHITE, 50, 500 - 150, 500, 0},
+        {"1 s + 2 s: the reserve is a quarter", {0, 2000, 1000, 0}, 0, WHITE, 100, 1000 - 250, 1000, 0},
+        {"2 s + 5 s", {0, 5000, 2000, 0}, 0, WHITE, 200, 2000 - 500, 2000, 0},
+        {"0.1 s: nothing to spend", {0, 100, 0, 0}, 0, WHITE, 10, 0, 0, 0},
+        {"a clock below zero", {0, 0, 0, 0}, 0, WHITE, -1, 0, 0, 0},
+        {"40 moves, 5 s left", {40, 0, 0, 0}, 0, WHITE, 500, 5000 / 39, 0, 0},
+        {"last move before the control", {40, 0, 0, 0}, 76, WHITE, 500, 5000 / 4, 0, 1},
+        {"after the control, ahead but thrifty", {40, 0, 1000, 1}, 90, WHITE, 500, 5000 / 25, 1000, 1},
+        {"moves per control at the int minimum", {INT_MIN, 0, 0, 0}, 0, WHITE, 100, 1000 / 25, 0, 1},
+        {"and above ten seconds", {INT_MIN, 0, 0, 0}, 0, WHITE, 30000, 300000 / 16, 0, 1},
+        {"moves per control at the int maximum", {INT_MAX, 0, 0, 0}, 1, BLACK, 30000, 0, 0, 0},
+    };
+    for (const BudgetCase& c : cases) {
+        game_ply = c.game_ply;
+        side = c.side;
+        TimeControl tc = c.tc;
+        EXPECT_EQ(time_budget(tc, c.centiseconds), c.budget) << c.what;
+        EXPECT_EQ(tc.opponent_ms, c.opponent_after) << c.what;
+        EXPECT_EQ(tc.control_passed, c.passed_after) << c.what;
+    }
+    game_ply = 0;
+    side = WHITE;
+
+    // Every low clock and increment: a small share of the clock plus at most the
+    // increment, and never the reserve.
+    for (int cs : {1, 5, 10, 16, 20, 50, 100, 200, 500, 999, 1000})
+        for (int inc : {0, 10, 50, 100, 1000, 2000, 5000}) {
+            TimeControl tc{0, inc, 10 * cs, 0};
+            const int b = time_budget(tc, cs);
+            EXPECT_GE(b, 0) << cs << " " << inc;
+            EXPECT_LE(b, 10 * cs / 36 + inc) << cs << " " << inc;
+            EXPECT_LE(b, std::max(0, 10 * cs - 150)) << cs << " " << inc;
+        }
+}
+
+// Whole games at fast clocks with an increment, each move spending its budget and a few milliseconds more
+// (the last poll, the pipe): the clock never runs out, and settles above the reserve.
+TEST(TimeBudget, FastGamesEndWithTimeLeft) {
+    constexpr int OVERHEAD_MS = 5;
+    struct Game {
+        int base_ms, increment_ms;
+    };
+    for (const Game g : {Game{5000, 50}, Game{1000, 10}, Game{1000, 100}, Game{200, 1000}, Game{500, 1000},
+                         Game{1000, 2000}, Game{2000, 5000}}) {
+        TimeControl tc{0, g.increment_ms, 0, 0};
+        int clock = g.base_ms;
+        int lowest = clock;
+        for (int move = 0; move < 300; ++move) {
+            tc.opponent_ms = clock;
+            clock -= time_budget(tc, clock / 10) + OVERHEAD_MS;
+            lowest = std::min(lowest, clock);
+            clock += g.increment_ms;
+        }
+        EXPECT_GT(lowest, 0) << g.base_ms << " + " << g.increment_ms;
+    }
+}
+
 // Runs the protocol loop over the given lines; it returns at their end.
 void run_loop(const std::string& lines) {
     ASSERT_TRUE(feed_stdin(lines));
@@ -63,7 +129,17 @@ TEST(XboardLoop, ClockCommandsSetTheLimits) {
         {"new\nlevel 40 5 0\ntime 30000\n", 7692, 64},
         {"new\nlevel 0 2 12\ntime 12000\notim 12000\n", 16615, 64},
         {"new\nlevel 0 2:30 12\ntime 12000\n", 16615, 64},
-        {"new\ntime 900\n", 111, 64},
+        {"new\ntime 900\n", 9000 / 36, 64},
+        {"new\nlevel 0 0:20 1\ntime 20\notim 20\n", 50, 64},
+        {"new\nst 0.5\n", 500, 64},
+        {"new\nst 1.5\n", 1500, 64},
+        {"new\nst 2.0125\n", 2012, 64},
+        {"new\nst 0.5\nst x\n", 500, 64},
+        {"new\nlevel 0 1 0.5\ntime 6000\n", 60000 / 26 + 500, 64},
+        {"new\nlevel 0 0:30 0.3\ntime 3000\n", 30000 / 26 + 300, 64},
+        {"new\nlevel 0 0:30 .25\ntime 3000\n", 30000 / 26 + 250, 64},
+        {"new\nlevel 0 0:30 0.3\nlevel 0 1 x\ntime 3000\n", 30000 / 26 + 300, 64},
+        {"new\nlevel -9223372036854775808 5 0\ntime 100\n", 1000 / 25, 64},
         {"new\nst 10\n", 10000, 64},
         {"new\nst 10\ntime 30000\n", 300000 / 26, 64},
         {"new\nsd 6\n", DEPTH_ONLY_TIME_LIMIT, 6},

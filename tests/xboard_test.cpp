@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
+#include <unistd.h>
 
 #include "support/engine_process.h"
 
@@ -66,21 +67,37 @@ TEST(Xboard, SilentCommandsAndSkippedLines) {
     Xboard x;
     for (const char* line : {"xboard", "new", "force", "white", "black", "playother", "easy", "hard",
                              "post", "nopost", ".", "pause", "resume", "draw", "rating 2000 1800", "?",
-                             "analyze", "level 40 5 0", "st 10", "sd 4", "otim 100", "time 100", "undo",
-                             "remove", "", "   ", "accepted ping"})
+                             "result 1-0 {White mates}", "result *", "computer", "random", "name Some Body",
+                             "level 40 5 0", "level 0 0:30 0.3", "st 10", "st 0.5", "sd 4", "otim 100",
+                             "time 100", "undo", "remove", "", "   ", "accepted ping"})
         EXPECT_EQ(x.say(line), "") << '"' << line << '"';
 }
 
-TEST(Xboard, UnknownWordsAndRefusedMovesAreEchoedUpperCased) {
+TEST(Xboard, UnknownWordsAreEchoedUpperCasedAndIllegalMovesAsReceived) {
     Xboard x;
-    EXPECT_EQ(x.say("result 1-0 {White mates}"), "Error (unknown command): RESULT\n");
-    EXPECT_EQ(x.say("computer"), "Error (unknown command): COMPUTER\n");
-    EXPECT_EQ(x.say("name Somebody"), "Error (unknown command): NAME\n");
     EXPECT_EQ(x.say("force"), "");
-    EXPECT_EQ(x.say("e2e5"), "Error (unknown command): E2E5\n");
-    EXPECT_EQ(x.say("PROTOVER 2"), "Error (unknown command): PROTOVER\n") << "words are case-sensitive";
+    const struct {
+        const char* line;
+        const char* reply;
+    } cases[] = {
+        {"PROTOVER 2", "Error (unknown command): PROTOVER\n"},  // words are case-sensitive
+        {"usermove e2e4", "Error (unknown command): USERMOVE\n"},
+        {"analyze", "Error (unknown command): analyze\n"},
+        {"e2e5", "Illegal move: e2e5\n"},
+        {"E2E5", "Illegal move: E2E5\n"},
+        {"e2e5q", "Illegal move: e2e5q\n"},
+        {"a1a1", "Illegal move: a1a1\n"},
+        {"e2e5qq", "Error (unknown command): E2E5QQ\n"},  // no move's shape
+        {"e2e9", "Error (unknown command): E2E9\n"},
+        {"i2i4", "Error (unknown command): I2I4\n"},
+        {"e2-e4", "Error (unknown command): E2-E4\n"},
+        {"e2e", "Error (unknown command): E2E\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(x.say(c.line), c.reply) << c.line;
     EXPECT_EQ(x.say("e2e4"), "");
-    EXPECT_EQ(x.say("e1e2"), "Error (unknown command): E1E2\n") << "black to move";
+    EXPECT_EQ(x.say("e1e2"), "Illegal move: e1e2\n") << "black to move";
+    EXPECT_EQ(x.say("setboard 4k3/8/8/8/8/8/4r3/4K3 w - - 0 1"), "");
+    EXPECT_EQ(x.say("e1f2"), "\nRey blanco en f2 en jaque\nIllegal move: e1f2\n") << "a king move into check";
 }
 
 TEST(Xboard, LongLinesArriveInPiecesOf255) {
@@ -101,7 +118,7 @@ TEST(Xboard, SetboardLegalAndIllegal) {
     EXPECT_EQ(x.say("setboard 7k/4P3/8/8/8/8/8/K7 w - - 0 1"), "");
     EXPECT_EQ(x.say("e7e8q"), "");
     EXPECT_EQ(x.say("h8h7"), "");
-    EXPECT_EQ(x.say("e8f6"), "Error (unknown command): E8F6\n");
+    EXPECT_EQ(x.say("e8f6"), "Illegal move: e8f6\n");
 
     EXPECT_EQ(x.say("setboard 8/8/8/8/8/8/8/8 w - -"), "tellusererror Illegal position\n");
     EXPECT_EQ(x.say("e2e4"), "") << "the illegal record left the start position";
@@ -121,7 +138,7 @@ TEST(Xboard, UndoRemoveAndTheSideToMove) {
     EXPECT_EQ(x.say("black"), "");
     EXPECT_EQ(x.say("e7e5"), "") << "black to move in the start position";
     EXPECT_EQ(x.say("black"), "");
-    EXPECT_EQ(x.say("e2e4"), "Error (unknown command): E2E4\n") << "black stays black";
+    EXPECT_EQ(x.say("e2e4"), "Illegal move: e2e4\n") << "black stays black";
     EXPECT_EQ(x.say("white"), "");
     EXPECT_EQ(x.say("e2e4"), "");
 }
@@ -137,7 +154,7 @@ TEST(Xboard, EditUnderTheProtocol) {
     x.engine.send("c");
     x.engine.send("Ke8");
     EXPECT_EQ(x.say("."), "") << "the empty rest of the last line is skipped";
-    EXPECT_EQ(x.say("e1g1"), "Error (unknown command): E1G1\n") << "no castling after an edit";
+    EXPECT_EQ(x.say("e1g1"), "Illegal move: e1g1\n") << "no castling after an edit";
     EXPECT_EQ(x.say("h1h7"), "") << "white moves first, the rook stands on h1";
 
     x.engine.send("edit");
@@ -156,7 +173,7 @@ TEST(Xboard, ForcedMovesThenGoAtAFixedDepth) {
     const std::string move = x.until_move("go");
     EXPECT_TRUE(std::regex_match(move, MOVE_LINE)) << move;  // no thinking lines below depth 5
     // The engine plays the side to move: white, so a white move is now refused.
-    EXPECT_EQ(x.say("d2d4").substr(0, 25), "Error (unknown command): ");
+    EXPECT_EQ(x.say("d2d4"), "Illegal move: d2d4\n");
 
     // The same dialogue in a fresh process gives the same move.
     Xboard again;
@@ -172,7 +189,62 @@ TEST(Xboard, AnsweredMoveWithThinkingLines) {
     const std::regex thinking(R"((5 -?\d+ \d+ \d+    ([a-h][1-8]-[a-h][1-8] )+\n)+move [a-h][1-8][a-h][1-8]  \n)");
     EXPECT_TRUE(std::regex_match(out, thinking)) << out;
     EXPECT_EQ(x.say("force"), "");
-    EXPECT_EQ(x.say("e7e5").substr(0, 25), "Error (unknown command): ") << "black has moved";
+    EXPECT_EQ(x.say("e7e5"), "Illegal move: e7e5\n") << "black has moved";
+}
+
+TEST(Xboard, ThinkingLinesShowMateDistancesAndPromotionPieces) {
+    Xboard x;
+    EXPECT_EQ(x.say("force"), "");
+    struct Case {
+        const char* fen;
+        const char* depth;
+        const char* expected;  // found on a thinking line
+    };
+    const Case cases[] = {
+        {"7k/8/8/8/6K1/8/8/1Q6 w - - 0 1", "sd 9", "\n7 100004 "},    // we mate on our fourth move
+        {"7K/8/8/8/6k1/8/8/q7 w - - 0 1", "sd 9", "\n8 -100004 "},    // and are mated on theirs
+        {"8/8/5P2/8/8/8/k7/4K3 w - - 0 1", "sd 6", " f7-f8q "},       // the queen in the line
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(x.say("setboard " + std::string(c.fen)), "");
+        EXPECT_EQ(x.say(c.depth), "");
+        const std::string out = "\n" + x.until_move("go");
+        EXPECT_NE(out.find(c.expected), std::string::npos) << out;
+        EXPECT_FALSE(std::regex_search(out, std::regex(" -?319\\d\\d | f7-f8 "))) << out;
+        EXPECT_EQ(x.say("force"), "");
+    }
+}
+
+TEST(Xboard, NopostSilencesTheThinkingLinesAndPostBringsThemBack) {
+    Xboard x;
+    for (const char* line : {"new", "sd 5", "nopost"}) EXPECT_EQ(x.say(line), "");
+    const std::string quiet = x.until_move("e2e4");
+    EXPECT_TRUE(std::regex_match(quiet, MOVE_LINE)) << quiet;
+    EXPECT_EQ(x.say("post"), "");
+    const std::string posted = x.until_move("d2d4");
+    EXPECT_TRUE(std::regex_match(posted, std::regex(R"((5 -?\d+ \d+ \d+    ([a-h][1-8]-[a-h][1-8] )+\n)+move [a-h][1-8][a-h][1-8]  \n)")))
+        << posted;
+}
+
+TEST(Xboard, AStoppedSearchWritesNoEmptyLine) {
+    // A stop lands mostly inside the first root move of an iteration, which had no
+    // thinking line to show; a few stops make that case all but certain.
+    Xboard x;
+    EXPECT_EQ(x.say("new"), "");
+    EXPECT_EQ(x.say("force"), "");
+    for (const char* opening : {"e2e4", "e7e5", "g1f3"}) {
+        x.engine.send("go");  // the default 40 s budget: only the "?" stops it
+        std::string out = x.engine.read_until("\n");  // the first thinking line
+        usleep(200000);
+        x.engine.send("?");
+        out += x.engine.read_until("  \n", 30000);
+        ASSERT_TRUE(x.engine.found()) << out;
+        EXPECT_EQ(out.find("\n\n"), std::string::npos) << out;
+        EXPECT_NE(out[0], '\n') << out;
+        EXPECT_EQ(x.say("force"), "");
+        EXPECT_EQ(x.say("undo"), "");
+        EXPECT_EQ(x.say(opening), "");
+    }
 }
 
 TEST(Xboard, PingDuringThinkingIsAnsweredAfterTheMove) {
@@ -195,9 +267,9 @@ TEST(Xboard, HardThinksOnTheOpponentsTimeWithoutASecondMove) {
     for (const char* line : {"new", "hard", "sd 4"}) EXPECT_EQ(x.say(line), "");
     const std::string move = x.until_move("e2e4");
     EXPECT_TRUE(std::regex_match(move, MOVE_LINE)) << move;
-    const std::string ponder = x.barrier();
-    EXPECT_TRUE(std::regex_match(ponder, std::regex("Mi jugada: move [a-h][1-8][a-h][1-8]  \n {27}\n ")))
-        << ponder;
+    // The ping stops the search on our opponent's time, which says nothing, so the
+    // pong starts its line.
+    EXPECT_EQ(x.barrier(), "");
     EXPECT_EQ(x.say("easy"), "");
 }
 

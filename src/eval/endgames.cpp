@@ -15,6 +15,7 @@ Sides sides() {
     return strong == WHITE ? Sides{WHITE, white_king, black_king} : Sides{BLACK, black_king, white_king};
 }
 
+// The first square holding code, or 0 when none does: no table is indexed with that 0.
 int find_piece(int code) {
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)
         if (board[s] == code) return s;
@@ -63,6 +64,7 @@ int lone_king_mate(int side_to_move) {
 int bishop_knight_mate(int side_to_move) {
     const Sides k = sides();
     const int bishop = find_piece(k.strong * BISHOP);
+    if (bishop == 0) return NOT_RECOGNISED;
     const SquareTable& t = dark_square[bishop] ? bn_table_dark_bishop : bn_table_light_bishop;
     const int s = 650 - t[k.defender] - 12 * distance[k.attacker][k.defender];
     return store(for_side(s, k.strong, side_to_move), side_to_move);
@@ -79,15 +81,16 @@ int one_piece_each(int side_to_move) {
     const int small = k.strong == WHITE ? black_material : white_material;
     const int kings = distance[k.attacker][k.defender];
     const int edge = mate_edge[k.defender];
+    const int lone = find_man(-k.strong);
+    if (lone == 0) return NOT_RECOGNISED;
     int s;
     if (big == 1030 && small == 530) {
-        s = 10 * (distance[k.defender][find_man(-k.strong)] - kings) - edge + 500;
+        s = 10 * (distance[k.defender][lone] - kings) - edge + 500;
     } else if (big == 530 && small == 330) {
-        const int bishop = find_man(-k.strong);
-        s = 10 * (-kings - distance[k.defender][bishop]) - edge + 230;
-        if (dark_square[bishop] == dark_square[k.defender]) s -= 50;
+        s = 10 * (-kings - distance[k.defender][lone]) - edge + 230;
+        if (dark_square[lone] == dark_square[k.defender]) s -= 50;
     } else if (big == 530 && small == 320) {
-        s = 10 * (distance[k.defender][find_man(-k.strong)] - kings) - edge + 250;
+        s = 10 * (distance[k.defender][lone] - kings) - edge + 250;
     } else {
         s = big - small - edge - 10 * kings;
     }
@@ -97,6 +100,7 @@ int one_piece_each(int side_to_move) {
 int queen_pawn(int side_to_move) {
     const Sides k = sides();
     const int pawn = find_piece(-k.strong * PAWN);
+    if (pawn == 0) return NOT_RECOGNISED;
     const int f = file_of[pawn];
     const bool drawn_file = f == 1 || f == 3 || f == 6 || f == 8;
     int s;
@@ -107,8 +111,9 @@ int queen_pawn(int side_to_move) {
 
 int bishop_pawn_king(int side_to_move) {
     const Sides k = sides();
-    const int pawn = find_piece(k.strong * PAWN);
-    const int bishop_colour = dark_square[find_piece(k.strong * BISHOP)];
+    const int pawn = find_piece(k.strong * PAWN), bishop = find_piece(k.strong * BISHOP);
+    if (pawn == 0 || bishop == 0) return NOT_RECOGNISED;
+    const int bishop_colour = dark_square[bishop];
     const int promotion = promotion_square(k.strong, pawn);
     const int f = file_of[pawn];
     int s;
@@ -121,6 +126,7 @@ int bishop_pawn_bishop(int side_to_move) {
     const Sides k = sides();
     const int pawn = find_piece(k.strong * PAWN);
     const int own_bishop = find_piece(k.strong * BISHOP), enemy_bishop = find_piece(-k.strong * BISHOP);
+    if (pawn == 0 || own_bishop == 0 || enemy_bishop == 0) return NOT_RECOGNISED;
     const int promotion = promotion_square(k.strong, pawn);
     const int ahead = 10 * k.strong;
     const int rel = relative_rank_of(k.strong, pawn);
@@ -150,6 +156,7 @@ int king_pawn_king(int side_to_move) {
     const int strong = k.strong;
     const bool strong_to_move = side_to_move == strong;
     const int pawn = find_piece(strong * PAWN);
+    if (pawn == 0) return NOT_RECOGNISED;
     const int promotion = promotion_square(strong, pawn);
     const int p = relative_rank_of(strong, pawn);
     const int w = 400 + 20 * p;

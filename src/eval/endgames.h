@@ -5,6 +5,10 @@
 
 #include "eval/eval_tables.h"
 
+// What a routine returns, storing nothing, when a man the material counts promised is
+// not on the board: the general evaluation then judges the position. Outside every score.
+inline constexpr int NOT_RECOGNISED = -2 * INFINITE_SCORE;
+
 // clang-format off
 // The defending king's square in the mating routines: high in the centre.
 inline constexpr SquareTable mate_edge = on_mailbox(Grid{

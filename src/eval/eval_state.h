@@ -5,7 +5,9 @@
 
 #include <array>
 
-inline constexpr int PIECE_LIST_SIZE = 17;  // a full army and the 0 that ends the list
+#include "position/types.h"
+
+inline constexpr int PIECE_LIST_SIZE = MAX_MEN_PER_SIDE + 1;  // a full army and the 0 that ends the list
 inline constexpr int PAWN_FILES = 10;       // files 0..9; 0 and 9 never hold pawns
 inline constexpr int NO_WHITE_PAWN = 8;     // white_pawn_rank of a file without white pawns
 inline constexpr int NO_BLACK_PAWN = 1;     // black_pawn_rank of a file without black pawns

@@ -264,21 +264,30 @@ bool totals_are(int a, int b) {
 
 // Everything past the lazy exit and the cache, kept out of line so that the many calls
 // that end early do not pay for the registers the full evaluation needs.
+// The score of a recognised special ending, or NOT_RECOGNISED; notes the two kinds of
+// ending the general endgame terms treat apart.
+int special_ending(int bal, bool& pawnless, bool& pawn_ending) {
+    const int abs_bal = bal < 0 ? -bal : bal;
+    if (white_pawns + black_pawns == 0) {
+        if (abs_bal == white_material + black_material) return abs_bal == 650 ? bishop_knight_mate(side) : lone_king_mate(side);
+        if (white_pieces == 1 && black_pieces == 1) return one_piece_each(side);
+        pawnless = true;
+    } else if (white_pieces == 0 && black_pieces == 0) {
+        if ((white_pawns == 1 && black_pawns == 0) || (black_pawns == 1 && white_pawns == 0)) return king_pawn_king(side);
+        pawn_ending = true;
+    }
+    if (totals_are(430, 0)) return bishop_pawn_king(side);
+    if (totals_are(430, 330)) return bishop_pawn_bishop(side);
+    if (totals_are(1030, 100)) return queen_pawn(side);
+    return NOT_RECOGNISED;
+}
+
 [[gnu::noinline]] int full_evaluation(int bal, bool endgame) {
     bool pawnless = false, pawn_ending = false;
     if (endgame) {
-        const int abs_bal = bal < 0 ? -bal : bal;
-        if (white_pawns + black_pawns == 0) {
-            if (abs_bal == white_material + black_material) return abs_bal == 650 ? bishop_knight_mate(side) : lone_king_mate(side);
-            if (white_pieces == 1 && black_pieces == 1) return one_piece_each(side);
-            pawnless = true;
-        } else if (white_pieces == 0 && black_pieces == 0) {
-            if ((white_pawns == 1 && black_pawns == 0) || (black_pawns == 1 && white_pawns == 0)) return king_pawn_king(side);
-            pawn_ending = true;
-        }
-        if (totals_are(430, 0)) return bishop_pawn_king(side);
-        if (totals_are(430, 330)) return bishop_pawn_bishop(side);
-        if (totals_are(1030, 100)) return queen_pawn(side);
+        // A routine that does not find its men on the board leaves the position to the
+        // general terms below.
+        if (const int s = special_ending(bal, pawnless, pawn_ending); s != NOT_RECOGNISED) return s;
     }
 
     scan_board();

@@ -57,7 +57,7 @@ struct BenchResult {
 
 BenchResult bench_position(const char* fen, int depth) {
     setup_fen(fen);
-    depth_limit = depth;  // after the setup, which restores the default limit
+    depth_limit = depth;
     time_limit = DEPTH_ONLY_TIME_LIMIT;
     // The root line and the hash move outlive a search; starting every position from
     // the same empty ones makes its count independent of what ran before it.

@@ -9,8 +9,18 @@ constexpr const char* HELP_TEXT =
     "Usage: tolvera [--help | --version | perft DEPTH [FEN] | bench [DEPTH] | eval [FEN]]\n"
     "\n"
     "Without arguments the engine plays at its Spanish console: type a move (e2e4,\n"
-    "e7e8c) or a command (help, go, new, n, test, quit ...). A front end starts it\n"
-    "the same way and sends \"xboard\", which switches to the xboard protocol 2.\n"
+    "e7e8c, or in algebraic notation with Spanish letters: Cf3, Axc6, exd5, e8=D,\n"
+    "O-O, or as the engine prints it: Cg1-f3) or a command (help, go, new, n, test,\n"
+    "quit ...). A front end starts it the same way and sends \"xboard\", which\n"
+    "switches to the xboard protocol 2.\n"
+    "\n"
+    "Console words for the game:\n"
+    "  tablero            el tablero: the board, whose move, castling, en passant, last move\n"
+    "  jugadas            las jugadas: the game so far with move numbers (Spanish letters)\n"
+    "  fen                the position as a FEN record\n"
+    "  fen FEN            set the position up (refused as xboard's setboard refuses it)\n"
+    "  pgn                the game as PGN\n"
+    "  guardar FICHERO    write the game as PGN into the file FICHERO\n"
     "\n"
     "Tools:\n"
     "  perft DEPTH [FEN]  count the legal move tree to DEPTH, per root move\n"
@@ -20,7 +30,7 @@ constexpr const char* HELP_TEXT =
     "  --version          the engine's name and version\n"
     "\n"
     "Exit status: 1 when the console or the protocol ends (quit, end of input),\n"
-    "0 for the tools, 2 for a usage error.\n";
+    "0 for the tools, 2 for a usage error or a position the tools refuse.\n";
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "eval/eval.h"
 #include "interface/edit.h"
 #include "interface/move_entry.h"
+#include "interface/player_words.h"
 #include "interface/settings.h"
 #include "interface/test_suite.h"
 #include "interface/uci.h"
@@ -116,9 +117,10 @@ constexpr ConsoleCommand console_commands[] = {
     {"N", set_level},
 };
 
-void console_move(char* line) {
-    if (!enter_move(line)) {
-        std::fputs("Jugada ilegal o Comando no reconocido\n", stdout);
+void console_move(char* line, const char* typed) {
+    const int made = enter_typed_move(line, typed);
+    if (made <= 0) {
+        if (made == 0) std::fputs("Jugada ilegal o Comando no reconocido\n", stdout);
         return;
     }
     if (force_mode) return;
@@ -129,7 +131,7 @@ void console_move(char* line) {
 
 }  // namespace
 
-char* read_command_line(const char* prompt, char* buf, std::size_t size) {
+bool read_typed_line(const char* prompt, char* buf, std::size_t size) {
     std::fputs(prompt, stdout);
     // Flushed so that a program at the other end of a pipe sees the prompt (and all
     // the output before it) before it answers; a terminal sees the same bytes.
@@ -142,15 +144,24 @@ char* read_command_line(const char* prompt, char* buf, std::size_t size) {
         // A CR LF line end, as terminals and front ends elsewhere send it, ends the
         // line as LF alone does.
         if (n > 0 && buf[n - 1] == '\r') buf[--n] = '\0';
-    } else {
-        // A line longer than the buffer is cut: the rest of it is read and discarded,
-        // so it cannot come back as a command line of its own.
-        int c;
-        while ((c = std::getc(stdin)) != EOF && c != '\n') {
-        }
+        return true;
     }
-    for (std::size_t i = 0; i < n; ++i)
-        if (buf[i] >= 'a' && buf[i] <= 'z') buf[i] = static_cast<char>(buf[i] - 'a' + 'A');
+    // A line longer than the buffer is cut: the rest of it is read and discarded,
+    // so it cannot come back as a command line of its own.
+    int c;
+    bool cut = false;
+    while ((c = std::getc(stdin)) != EOF && c != '\n') cut = cut || c != '\r';
+    return !cut;
+}
+
+void upper_case(char* text) {
+    for (; *text != '\0'; ++text)
+        if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+}
+
+char* read_command_line(const char* prompt, char* buf, std::size_t size) {
+    read_typed_line(prompt, buf, size);
+    upper_case(buf);
     return buf;
 }
 
@@ -198,7 +209,13 @@ void print_help() {
                " dos              = player-player\n"
                " go               = computer play\n"
                " n                = level (1=10s, 2=20s.. 13=ply\n"
-               "                                                 \n",
+               "                                                 \n"
+               " tablero          = dibuja el tablero\n"
+               " jugadas          = lista las jugadas de la partida\n"
+               " fen              = escribe la posicion en FEN\n"
+               " fen FEN          = pone la posicion FEN\n"
+               " pgn              = escribe la partida en PGN\n"
+               " guardar FICHERO  = guarda la partida en PGN en FICHERO\n",
                stdout);
 }
 
@@ -231,9 +248,14 @@ void quit_program() {
 }
 
 void console_loop() {
+    char typed[CONSOLE_LINE_SIZE];
     char line[CONSOLE_LINE_SIZE];
     for (;;) {
-        read_command_line("Su jugada: ", line, sizeof line);
+        const bool whole = read_typed_line("Su jugada: ", typed, sizeof typed);
+        // The words compare upper-cased; a FEN record, a file name and an algebraic
+        // move are read from the line as typed.
+        std::memcpy(line, typed, sizeof line);
+        upper_case(line);
         const ConsoleCommand* command = nullptr;
         for (const ConsoleCommand& c : console_commands)
             if (c.word == line) {
@@ -241,6 +263,6 @@ void console_loop() {
                 break;
             }
         if (command) command->run();
-        else console_move(line);
+        else if (!run_player_word(line, typed, whole)) console_move(line, typed);
     }
 }

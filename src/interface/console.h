@@ -9,6 +9,9 @@ inline constexpr std::size_t LEVEL_LINE_SIZE = 64;     // the N command's answer
 // Prints the prompt, reads one line without its line end and upper-cases it; at the
 // end of standard input the program ends as Q does. Returns buf.
 char* read_command_line(const char* prompt, char* buf, std::size_t size);
+// The same without the upper-casing; false when the line was longer than buf and cut.
+bool read_typed_line(const char* prompt, char* buf, std::size_t size);
+void upper_case(char* text);  // a to z become A to Z in place
 
 void print_side_banner();  // " BLANCAS JUEGAN " / " NEGRAS JUEGAN  "; silent under xboard
 void set_level();          // N: seconds per move, or 13 and a depth

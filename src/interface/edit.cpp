@@ -3,8 +3,6 @@
 #include <cctype>
 #include <cstdio>
 
-#include "eval/eval_state.h"
-#include "interface/settings.h"
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/game.h"
@@ -36,35 +34,13 @@ bool read_token(char* buf, int size) {
 void clear_board() {
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq)
         if (on_board(sq)) board[sq] = EMPTY;
-    white_material = white_pieces = white_pawns = 0;
-    black_material = black_pieces = black_pawns = 0;
 }
 
-// The counters only grow: a piece put over another does not take the old one off.
+// A man put on an occupied square replaces the one there. The material counters are
+// counted from the board when the edit ends, so the replaced man leaves them too.
 void place(int kind, int colour, int sq) {
     board[sq] = kind * colour;
-    int& material = colour == WHITE ? white_material : black_material;
-    if (kind == KING) {
-        (colour == WHITE ? white_king : black_king) = sq;
-    } else if (kind == PAWN) {
-        ++(colour == WHITE ? white_pawns : black_pawns);
-        material += material_value[PAWN];
-    } else {
-        ++(colour == WHITE ? white_pieces : black_pieces);
-        material += material_value[kind];
-    }
-}
-
-// The evaluation lists every man of a side in a list of fixed length; a side with
-// more men than an army cannot be evaluated, so such a board is refused as a board
-// without its kings is.
-bool too_many_men() {
-    int white = 0, black = 0;
-    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
-        if (!on_board(sq) || board[sq] == EMPTY) continue;
-        ++(board[sq] > 0 ? white : black);
-    }
-    return white > PIECE_LIST_SIZE - 1 || black > PIECE_LIST_SIZE - 1;
+    if (kind == KING) (colour == WHITE ? white_king : black_king) = sq;
 }
 
 }  // namespace
@@ -87,17 +63,20 @@ void edit_position() {
     }
 
     white_castled = black_castled = 1;
+    // The counters come from the finished board, as the occupancy bits and the key do
+    // below, whatever the tokens put over what.
+    count_material();
     // The search trusts the recorded king squares (a second king, or another piece put
-    // over a king, leaves a board it cannot play on), and the evaluation never meets a
-    // pawn on its promotion rank.
-    if (!board_playable() || too_many_men()) {
+    // over a king, leaves a board it cannot play on), and no pawn may stand on a back rank.
+    if (!board_playable()) {
         std::fputs("ERROR, POSICION ILEGAL \n", stdout);
-        init_game();
+        // As a refused FEN setup: a new game, with the operator's limits kept.
+        new_game_keeping_limits();
     }
     // Every piece counts as moved, so no castling is possible afterwards.
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) touched[sq] = 1;
+    // The search limits stay as they were set, as after a FEN setup.
     list_start[0] = 0;
-    depth_limit = DEFAULT_DEPTH_LIMIT;
     ply = 0;
     fifty = 0;
     game_ply = 0;
@@ -106,4 +85,5 @@ void edit_position() {
     sync_occupancy();
     compute_key();
     clear_tables();
+    if (setup_hook) setup_hook();
 }

@@ -23,7 +23,10 @@ int run_perft_tool(int argc, char** argv) {
         // An unquoted record arrives as several arguments.
         std::string fen = argv[3];
         for (int i = 4; i < argc; ++i) fen.append(" ").append(argv[i]);
-        setup_fen(fen.c_str());
+        if (!setup_fen(fen.c_str(), FenRefusal::KeepPosition)) {
+            std::fprintf(stderr, "tolvera perft: illegal position: %s\n", fen.c_str());
+            return 2;
+        }
     }
     perft_divide(static_cast<int>(depth));
     std::fflush(stdout);

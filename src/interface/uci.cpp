@@ -235,7 +235,7 @@ void cmd_position(const Words& w) {
             if (!fen.empty()) fen += ' ';
             fen += w[i];
         }
-        if (!setup_fen_quiet(fen.c_str())) {
+        if (!setup_fen(fen.c_str(), FenRefusal::KeepPosition, FenTables::Keep)) {
             restore_position(before);
             info_string("illegal position refused: " + fen);
             return;

@@ -1,8 +1,10 @@
 #include "interface/xboard.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "interface/cli_info.h"
@@ -18,10 +20,12 @@
 
 namespace {
 
-constexpr int LOW_CLOCK_CS = 1000;          // ten seconds or less on our clock
-constexpr int LOW_CLOCK_OWN_MS = 4000;      // what our clock then counts as
-constexpr int LOW_CLOCK_OPPONENT_MS = 4100; // and the opponent's, so the thrifty divisor applies
+constexpr int LOW_CLOCK_CS = 1000;          // ten seconds or less on our clock: spend thriftily
+constexpr long long LOW_CLOCK_RESERVE_MS = 150;  // never budgeted: the pipe, the process, the last poll
+constexpr int LOW_CLOCK_RESERVE_SHARE = 4;  // nor the clock's quarter, when that is more
 constexpr std::size_t SETBOARD_TEXT = 9;    // "setboard" and one blank come before the record
+constexpr long long SECONDS_CAP = 1000000000000LL;  // whole seconds read beyond this count as this
+constexpr int MS_DIGITS = 3;                // decimals of a second that still count
 
 int clamp_to_int(long long v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v); }
 
@@ -30,8 +34,8 @@ int clamp_to_int(long long v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT
 struct LoopState {
     TimeControl tc;
     int ping_number = 0;
-    int level_increment_s = 0;
-    int st_seconds = 0;
+    long long level_increment_ms = 0;
+    long long st_ms = 0;
     int otim_cs = 0;
     int time_cs = 0;
 };
@@ -43,6 +47,49 @@ struct LoopState {
 void read_number(const char* line, const char* pattern, int& target) {
     long long v = 0;
     if (std::sscanf(line, pattern, &v) == 1) target = clamp_to_int(v);
+}
+
+// Seconds as the protocol gives them, whole or with decimals ("10", "0.5", "-1.25"),
+// into milliseconds; decimals past the third are dropped. Reads the leading number of
+// text as sscanf's %lld would (a sign, digits, then anything), so whole numbers read as
+// before. false, and ms untouched, when text starts with no number.
+bool read_seconds(const char* text, long long& ms) {
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    long long whole = 0, fraction = 0;
+    bool digits = false;
+    for (; *p >= '0' && *p <= '9'; ++p, digits = true)
+        whole = whole >= SECONDS_CAP ? SECONDS_CAP : whole * 10 + (*p - '0');
+    if (*p == '.') {
+        ++p;
+        long long scale = 100;
+        for (int n = 0; *p >= '0' && *p <= '9'; ++p, ++n, digits = true)
+            if (n < MS_DIGITS) {
+                fraction += (*p - '0') * scale;
+                scale /= 10;
+            }
+    }
+    if (!digits) return false;
+    ms = (negative ? -1 : 1) * (whole * 1000 + fraction);
+    return true;
+}
+
+// The seconds field of a command line such as "st %s" into ms; unchanged if it does not parse.
+void read_seconds_field(const char* line, const char* pattern, long long& ms) {
+    char field[XBOARD_LINE_SIZE];
+    if (std::sscanf(line, pattern, field) == 1) read_seconds(field, ms);
+}
+
+bool is_file(char c) { return (c >= 'a' && c <= 'h') || (c >= 'A' && c <= 'H'); }
+bool is_rank(char c) { return c >= '1' && c <= '8'; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A word shaped like a coordinate move: two squares, then at most a promotion letter.
+bool coordinate_move_form(std::string_view w) {
+    if (w.size() != 4 && w.size() != 5) return false;
+    if (!is_file(w[0]) || !is_rank(w[1]) || !is_file(w[2]) || !is_rank(w[3])) return false;
+    return w.size() == 4 || is_letter(w[4]);
 }
 
 void set_side(int wanted) {
@@ -102,58 +149,82 @@ void handle(LoopState& st, char* line, char* word) {
         read_number(line, "sd %lld", depth_limit);
         time_limit = DEPTH_ONLY_TIME_LIMIT;
     } else if (w == "analyze") {
+        // Declined in the features; the error tells a front end that asks anyway, which
+        // would otherwise wait for analysis output for ever.
+        std::fputs("Error (unknown command): analyze\n", stdout);
     } else if (w == "level") {
         char base[XBOARD_LINE_SIZE];  // minutes or minutes:seconds; the clocks arrive with "time"
-        long long moves = 0, increment = 0;
-        const int fields = std::sscanf(line, "level %lld %255s %lld", &moves, base, &increment);
+        char increment[XBOARD_LINE_SIZE];
+        long long moves = 0;
+        const int fields = std::sscanf(line, "level %lld %255s %255s", &moves, base, increment);
         if (fields >= 1) st.tc.moves_per_control = clamp_to_int(moves);
-        if (fields >= 3) st.level_increment_s = clamp_to_int(increment);
-        st.tc.increment_ms = clamp_to_int(1000LL * st.level_increment_s);
+        if (fields >= 3) read_seconds(increment, st.level_increment_ms);
+        st.tc.increment_ms = clamp_to_int(st.level_increment_ms);
     } else if (w == "st") {
-        read_number(line, "st %lld", st.st_seconds);
-        time_limit = clamp_to_int(1000LL * st.st_seconds);
+        read_seconds_field(line, "st %255s", st.st_ms);
+        time_limit = clamp_to_int(st.st_ms);
     } else if (w == "otim") {
         read_number(line, "otim %lld", st.otim_cs);
         st.tc.opponent_ms = clamp_to_int(10LL * st.otim_cs);
     } else if (w == "time") {
         read_number(line, "time %lld", st.time_cs);
         time_limit = time_budget(st.tc, st.time_cs);
-    } else if (w == "post" || w == "nopost" || w == "." || w == "pause" || w == "draw" ||
-               w == "rating" || w == "resume" || w == "?") {
-        // "?" has already stopped the search it arrived during, like any input.
-    } else if (enter_move(word)) {
-        if (!force_mode) {
-            pondering = 0;
-            think();
-        }
+    } else if (w == "post") {
+        post_thinking = 1;
+    } else if (w == "nopost") {
+        post_thinking = 0;
+    } else if (w == "." || w == "pause" || w == "draw" || w == "rating" || w == "resume" || w == "?" ||
+               w == "result" || w == "computer" || w == "random" || w == "name") {
+        // "?" has already stopped the search it arrived during, like any input. The
+        // game's result, the opponent's kind and name and the random hint change nothing
+        // here, and an error for them would read as the failure of the next command.
     } else {
-        std::printf("Error (unknown command): %s\n", word);  // word upper-cased by move entry
+        const std::string received(w);  // move entry upper-cases the word in place
+        if (enter_move(word)) {
+            if (!force_mode) {
+                pondering = 0;
+                think();
+            }
+        } else if (coordinate_move_form(received)) {
+            std::printf("Illegal move: %s\n", received.c_str());
+        } else {
+            std::printf("Error (unknown command): %s\n", word);
+        }
     }
 }
 
 }  // namespace
 
 int time_budget(TimeControl& tc, int centiseconds) {
-    long long own;
-    if (centiseconds > LOW_CLOCK_CS) {
-        own = 10LL * centiseconds;
-    } else {
-        own = LOW_CLOCK_OWN_MS;
-        tc.opponent_ms = LOW_CLOCK_OPPONENT_MS;
-    }
+    // All in long long: no field, however extreme, can overflow the arithmetic.
+    const long long own = 10LL * centiseconds;
+    // With ten seconds or less the thrifty divisors apply, to the time really left.
+    const bool low = centiseconds <= LOW_CLOCK_CS;
+    long long budget = -1;
     if (tc.moves_per_control == 0 && tc.increment_ms >= 0) {
-        const long long share = own < tc.opponent_ms ? own / 36 : own / 26;
-        return clamp_to_int(share + tc.increment_ms);
+        budget = (low || own < tc.opponent_ms ? own / 36 : own / 26) + tc.increment_ms;
+    } else {
+        if (!tc.control_passed) {
+            const long long left = static_cast<long long>(tc.moves_per_control) - game_ply / 2 - (side == WHITE ? 1 : 0);
+            if (left > 1) {
+                budget = own / left;
+            } else {
+                // At the last move before the control spend a quarter. A count at or below
+                // 0 (moves made in force mode, a set-up mid-control) has passed the control too.
+                tc.control_passed = 1;
+                if (left == 1) budget = own / 4;
+            }
+        }
+        if (budget < 0) budget = !low && own > tc.opponent_ms ? own / 16 : own / 25;
     }
-    if (!tc.control_passed) {
-        const int left = tc.moves_per_control - game_ply / 2 - (side == WHITE ? 1 : 0);
-        if (left > 1) return clamp_to_int(own / left);
-        // At the last move before the control spend a quarter. A count at or below 0
-        // (moves made in force mode, a set-up mid-control) has passed the control too.
-        tc.control_passed = 1;
-        if (left == 1) return clamp_to_int(own / 4);
+    if (low) {
+        // A low clock keeps a reserve whatever the increment, or the move would arrive
+        // after the flag falls; with none left to spend, the one iteration that always
+        // runs decides.
+        const long long reserve = std::max(LOW_CLOCK_RESERVE_MS, own / LOW_CLOCK_RESERVE_SHARE);
+        budget = std::clamp(budget, 0LL, std::max(0LL, own - reserve));
     }
-    return clamp_to_int(own > tc.opponent_ms ? own / 16 : own / 25);
+    return clamp_to_int(budget);
 }
 
 void xboard_loop() {

@@ -26,6 +26,24 @@ void sync_occupancy() {
     }
 }
 
+void count_material() {
+    white_material = black_material = 0;
+    white_pieces = black_pieces = 0;
+    white_pawns = black_pawns = 0;
+    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
+        const int code = board[s];
+        if (code == EMPTY || code == BORDER || code == KING || code == -KING) continue;
+        const int kind = code > 0 ? code : -code;
+        if (code > 0) {
+            white_material += material_value[kind];
+            (kind == PAWN ? white_pawns : white_pieces) += 1;
+        } else {
+            black_material += material_value[kind];
+            (kind == PAWN ? black_pawns : black_pieces) += 1;
+        }
+    }
+}
+
 namespace {
 constexpr int B = BORDER;
 }

@@ -20,6 +20,9 @@ extern std::uint8_t white_castled, black_castled;
 extern int white_material, black_material;    // non-king material, pawns at 100
 extern int white_pieces, black_pieces;        // knights, bishops, rooks, queens
 extern int white_pawns, black_pawns;
+// The six counters above counted from the board; every setup that writes board
+// directly calls it, so the counters never describe men that are not there.
+void count_material();
 
 // One bit per playable square and colour (a1 = bit 0, h8 = bit 63), so the generators
 // and the evaluation visit a side's men without stepping over empty cells. Kept in step

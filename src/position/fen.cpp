@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "interface/settings.h"
 #include "position/attack.h"
 #include "position/board.h"
 #include "position/game.h"
@@ -11,10 +10,6 @@
 #include "position/movegen.h"
 
 namespace {
-
-void finish_setup();
-
-constexpr int MAX_MEN_PER_SIDE = 16;  // the evaluation's piece lists hold a full army and no more
 
 // White's letters are capitals, Black's small.
 int piece_code(char c) {
@@ -31,49 +26,74 @@ void grant_castling(int king_home, int rook_home, int king_code, std::uint8_t& c
     touched[rook_home] = 0;
 }
 
-// What the record must give for the engine to work on it: each side exactly one king
-// where it was recorded, no pawn on its promotion rank, no more men than an army has, and the side that has just
-// moved not left in check (its king could be taken).
+// What the record must give for the engine to work on it: a playable board, and the
+// side that has just moved not left in check (its king could be taken).
 bool position_usable(bool placed_off_board) {
-    if (placed_off_board) return false;
-    int men[2] = {0, 0};
-    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
-        const int code = board[sq];
-        if (code == EMPTY || code == BORDER) continue;
-        const int colour = code > 0 ? 0 : 1;
-        ++men[colour];
-    }
-    if (men[0] > MAX_MEN_PER_SIDE || men[1] > MAX_MEN_PER_SIDE) return false;
-    if (!board_playable()) return false;
+    if (placed_off_board || !board_playable()) return false;
     return !attacked(side == WHITE ? black_king : white_king, side);
+}
+
+// Everything the reading of a record writes before the record is judged.
+struct BoardState {
+    std::array<int, BOARD_CELLS> board, touched;
+    int white_king, black_king, side, ep_square;
+    std::uint8_t white_castled, black_castled;
+    int white_material, black_material, white_pieces, black_pieces, white_pawns, black_pawns;
+};
+
+BoardState save_board_state() {
+    return {board,          touched,        white_king,     black_king,     side,
+            ep_square,      white_castled,  black_castled,  white_material, black_material,
+            white_pieces,   black_pieces,   white_pawns,    black_pawns};
+}
+
+void restore_board_state(const BoardState& s) {
+    board = s.board;
+    touched = s.touched;
+    white_king = s.white_king;
+    black_king = s.black_king;
+    side = s.side;
+    ep_square = s.ep_square;
+    white_castled = s.white_castled;
+    black_castled = s.black_castled;
+    white_material = s.white_material;
+    black_material = s.black_material;
+    white_pieces = s.white_pieces;
+    black_pieces = s.black_pieces;
+    white_pawns = s.white_pawns;
+    black_pawns = s.black_pawns;
+    sync_occupancy();
 }
 
 }  // namespace
 
+void (*setup_hook)() = nullptr;
+
 bool board_playable() {
-    int kings[2] = {0, 0};
+    int kings[2] = {0, 0}, men[2] = {0, 0};
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
-        if (board[sq] == KING) ++kings[0];
-        if (board[sq] == -KING) ++kings[1];
+        const int code = board[sq];
+        if (code == EMPTY || code == BORDER) continue;
+        ++men[code > 0 ? 0 : 1];
+        if (code == KING) ++kings[0];
+        if (code == -KING) ++kings[1];
     }
-    for (int file = 1; file <= 8; ++file)
-        if (board[square_of(file, 8)] == PAWN || board[square_of(file, 1)] == -PAWN) return false;
+    if (men[0] > MAX_MEN_PER_SIDE || men[1] > MAX_MEN_PER_SIDE) return false;
+    // A pawn on either back rank: on its promotion rank it would have promoted, and on
+    // its own first rank the generator would give it a double step from there.
+    for (int file = 1; file <= 8; ++file) {
+        const int first = board[square_of(file, 1)], last = board[square_of(file, 8)];
+        if (first == PAWN || first == -PAWN || last == PAWN || last == -PAWN) return false;
+    }
     return kings[0] == 1 && kings[1] == 1 && board[white_king] == KING && board[black_king] == -KING;
 }
 
-void setup_fen(const char* fen) {
-    if (!setup_fen_quiet(fen)) {
-        std::fputs("tellusererror Illegal position\n", stdout);
-        init_game();
-        finish_setup();
-    }
-    depth_limit = DEFAULT_DEPTH_LIMIT;
-    clear_tables();
-}
-
-bool setup_fen_quiet(const char* fen) {
+bool setup_fen(const char* fen, FenRefusal refusal, FenTables tables) {
     const std::size_t len = std::strlen(fen);
     std::size_t i = 0;
+    // What the reading below overwrites before it can judge the record, for a caller
+    // that keeps its position on a refusal.
+    const BoardState before = save_board_state();
 
     board = empty_board;
 
@@ -139,32 +159,21 @@ bool setup_fen_quiet(const char* fen) {
                                        : (ep >= 41 && ep <= 48 && board[ep + 10] == PAWN);
     ep_square = ep_fits && board[ep] == EMPTY ? ep : 0;
 
-    white_material = black_material = 0;
-    white_pieces = black_pieces = 0;
-    white_pawns = black_pawns = 0;
-    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-        const int code = board[s];
-        if (code == EMPTY || code == BORDER || code == KING || code == -KING) continue;
-        const int kind = code > 0 ? code : -code;
-        if (code > 0) {
-            white_material += material_value[kind];
-            (kind == PAWN ? white_pawns : white_pieces) += 1;
-        } else {
-            black_material += material_value[kind];
-            (kind == PAWN ? black_pawns : black_pieces) += 1;
-        }
-    }
-
+    count_material();
     // The check test below reads the occupancy bits, so they must describe this board.
     sync_occupancy();
     const bool usable = position_usable(placed_off_board);
-    if (usable) finish_setup();
-    return usable;
-}
+    if (!usable) {
+        if (refusal == FenRefusal::KeepPosition) {
+            restore_board_state(before);
+            return false;
+        }
+        std::fputs("tellusererror Illegal position\n", stdout);
+        // A front end sets its limits once and then sends positions: a refused one
+        // starts a new game but leaves them as they were.
+        new_game_keeping_limits();
+    }
 
-namespace {
-// What every setup does last, also to the start position that replaces a refused record.
-void finish_setup() {
     // Minor pieces at home count as unmoved. Rooks were marked by their castling
     // letters only, so a rook without a right can never castle.
     constexpr struct { int sq, code; } unmoved[] = {
@@ -174,13 +183,17 @@ void finish_setup() {
     for (const auto& u : unmoved)
         if (board[u.sq] == u.code) touched[u.sq] = 0;
 
+    // The search limits are left alone: a front end's "sd" sent once holds for every
+    // position it sets up after it, as its time control does.
     list_start[0] = 0;
     ply = 0;
     fifty = 0;
     game_ply = 0;
     compute_key();
+    if (tables == FenTables::Clear) clear_tables();
+    if (setup_hook) setup_hook();
+    return usable;
 }
-}  // namespace
 
 int piece_kind_from_letter(char c) {
     switch (c) {

@@ -1,17 +1,30 @@
 // Setting a position up from a FEN record, and square names.
 #pragma once
 
-// Replace the position by the record's placement, side, castling and en passant
-// fields; an unusable record prints "tellusererror Illegal position" and falls back
-// to the start position.
-void setup_fen(const char* fen);
-// The same setup without the message and the fallback, and with the tables kept:
-// false when the record is refused, the position then being unusable until the caller
-// sets up another (or restores the one it saved).
-bool setup_fen_quiet(const char* fen);
+// What setup_fen does with a record it cannot use.
+enum class FenRefusal {
+    StartPosition,  // print "tellusererror Illegal position" and fall back to the start position
+    KeepPosition,   // print nothing and leave the position and the game as they were
+};
 
-// Each side has exactly one king, on the square recorded for it, and no pawn stands on
-// the rank it promotes on (the evaluation's passer terms look at the square beyond).
+// What setup_fen does with the hash tables when it takes a record.
+enum class FenTables {
+    Clear,  // a new game: nothing stored for another position stays
+    Keep,   // the same game sent again (a UCI front end sends every move so)
+};
+
+// Replace the position by the record's placement, side, castling and en passant
+// fields. Returns false when the record was refused.
+bool setup_fen(const char* fen, FenRefusal refusal = FenRefusal::StartPosition, FenTables tables = FenTables::Clear);
+
+// Run at the end of every FEN setup and every board edit, once the position is
+// complete. Null in the program; the fuzz targets set it to check each set-up board and
+// search it a few plies.
+extern void (*setup_hook)();
+
+// Each side has exactly one king, on the square recorded for it, no more men than an
+// army, and no pawn on either back rank (the evaluation's passer terms look at the
+// square beyond, and the generator gives a pawn on its first rank a double step).
 // Every setup that builds a board (FEN, board editing) refuses one that fails this.
 bool board_playable();
 

@@ -59,6 +59,14 @@ void set_start_position() {
     ply = 0;
 }
 
+void new_game_keeping_limits() {
+    const int time = time_limit, depth = depth_limit, ponder = ponder_enabled;
+    init_game();
+    time_limit = time;
+    depth_limit = depth;
+    ponder_enabled = ponder;
+}
+
 void clear_tables() {
     tt_clear();
     eval_cache_clear();

@@ -23,6 +23,7 @@ inline constexpr int EMPTY = 0, PAWN = 1, KNIGHT = 2, BISHOP = 3, ROOK = 4, QUEE
 inline constexpr int WHITE = 1, BLACK = -1;
 
 inline constexpr std::array<int, 7> material_value = {0, 100, 320, 330, 530, 1030, 2000};
+inline constexpr int MAX_MEN_PER_SIDE = 16;  // a full army; setups refuse a side with more
 
 constexpr int square_of(int file, int rank) { return 10 * (rank + 1) + file; }
 constexpr int file_index(int sq) { return sq % 10; }

@@ -54,8 +54,11 @@ int key_pressed() {
     if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     fcntl(STDIN_FILENO, F_SETFL, flags);
     if (c == EOF) {
-        // Nothing waiting (or the end of input): the failed read must not leave its
-        // mark on the stream that the console reads next.
+        // The end of input fires as a key would: the search stops, and the console's next
+        // read meets the same end and ends the program. The end stays marked on the stream.
+        if (std::feof(stdin)) return 1;
+        // Nothing waiting: the failed read must not leave its mark on the stream that the
+        // console reads next.
         std::clearerr(stdin);
         return 0;
     }

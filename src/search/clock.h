@@ -28,7 +28,7 @@ extern int input_polling;
 
 std::int64_t now_ms();  // wall clock: seconds * 1000 + microseconds / 1000
 int input_ready();      // xboard: descriptor 0 readable now
-int key_pressed();      // console: a character waiting; it is pushed back for the next line
+int key_pressed();      // console: a character waiting (pushed back for the next line), or the end of input
 
 // Run every 8192 counted nodes; sets abort_search on a spent budget or waiting input.
 void stop_test();

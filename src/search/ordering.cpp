@@ -7,6 +7,7 @@
 
 MovePair hash_move;
 std::array<std::array<MovePair, PLY_CAPACITY>, PLY_CAPACITY> pv;
+std::array<std::array<std::uint8_t, PLY_CAPACITY>, PLY_CAPACITY> pv_promotion;
 std::array<MovePair, PLY_CAPACITY> mate_killer, killer1, killer2;
 std::array<std::array<std::array<int, BOARD_CELLS>, BOARD_CELLS>, HISTORY_PLANES> history;
 int history_max;

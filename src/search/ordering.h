@@ -1,7 +1,7 @@
 // Move-ordering state read by the generators and written by the search:
-// hash_move by every table probe and internal deepening; pv by the search nodes and
-// the driver (row 0); killers, history and history_max by the cut-off update and
-// the clear at the start of every search.
+// hash_move by every table probe and internal deepening; pv and pv_promotion by the
+// search nodes and the driver (row 0); killers, history and history_max by the cut-off
+// update and the clear at the start of every search.
 #pragma once
 
 #include <array>
@@ -15,6 +15,9 @@ inline constexpr int HISTORY_MAX_CAP = 17000;
 
 extern MovePair hash_move;
 extern std::array<std::array<MovePair, PLY_CAPACITY>, PLY_CAPACITY> pv;  // triangular: row r from column r
+// The promotion kind (0 for none) of each pv entry, beside the pair rather than in it, so
+// that the ordering matches on from/to and the pairs' size stay as they are.
+extern std::array<std::array<std::uint8_t, PLY_CAPACITY>, PLY_CAPACITY> pv_promotion;
 extern std::array<MovePair, PLY_CAPACITY> mate_killer, killer1, killer2;
 extern std::array<std::array<std::array<int, BOARD_CELLS>, BOARD_CELLS>, HISTORY_PLANES> history;
 extern int history_max;

@@ -41,9 +41,13 @@ int own_king() { return side == WHITE ? white_king : black_king; }
 inline void update_line(int p, const Move& m) {
     auto& row = pv[p];
     const auto& child = pv[p + 1];
+    auto& row_promotion = pv_promotion[p];
+    const auto& child_promotion = pv_promotion[p + 1];
     row[p] = {m.from, m.to};
+    row_promotion[p] = m.promotion;
     for (int j = p + 1; j < PLY_CAPACITY; ++j) {
         row[j] = child[j];
+        row_promotion[j] = child_promotion[j];
         if (child[j].from == 0) break;
     }
 }

@@ -59,13 +59,15 @@ int best_line_length = 0;
 // The root line: the move followed by the line of ply 1, up to its end marker.
 void set_root_line(const Move& m) {
     pv[0][0] = {m.from, m.to};
+    pv_promotion[0][0] = m.promotion;
     for (int k = 1; k < PLY_CAPACITY; ++k) {
         pv[0][k] = pv[1][k];
+        pv_promotion[0][k] = pv_promotion[1][k];
         if (pv[1][k].from == 0) break;
     }
     best_line_length = 0;
     for (int k = 0; k < PLY_CAPACITY && pv[0][k].from != 0; ++k)
-        best_line[best_line_length++] = {pv[0][k].from, pv[0][k].to, k == 0 ? m.promotion : 0};
+        best_line[best_line_length++] = {pv[0][k].from, pv[0][k].to, pv_promotion[0][k]};
 }
 
 bool uci() { return output_dialect == Dialect::UCI; }
@@ -367,8 +369,10 @@ void think() {
     make_head_legal();
     const int head = root_begin();
 
-    if (xboard_mode && !pondering) {
-        print_move(head);
+    if (xboard_mode) {
+        // The predicted reply stays unsaid under the protocol: a front end reads
+        // every line it gets, and the prediction is no move of ours.
+        if (!pondering) print_move(head);
     } else {
         std::fputs("Mi jugada: ", stdout);
         print_move(head);

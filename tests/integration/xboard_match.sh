@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
-# A short match under a real front end: XBoard, headless under xvfb-run, plays the
-# engine against Fairy-Max at a fast clock with colours alternating, then the saved
-# games and XBoard's debug log are checked.
+# Short matches under a real front end: XBoard, headless under xvfb-run, plays the
+# engine against Fairy-Max with colours alternating, then the saved games and XBoard's
+# debug log are checked. Two matches: one with pondering at a fast clock, one without
+# at a clock of a few seconds plus an increment, where every move is a low-clock move.
 #
-#   xboard_match.sh ENGINE [GAMES]
+#   xboard_match.sh ENGINE [GAMES]     (GAMES per match)
 #
-# Replies the engine prescribes for protocol words it does not know, and which are
-# therefore expected in the log: "Error (unknown command): RANDOM", "... COMPUTER"
-# and "... RESULT" (XBoard sends random, computer and result). Any other error
-# reply, an illegal-position message, or an illegal move fails the test.
+# The engine must answer every word XBoard sends without an error line (XBoard sends
+# random, computer and result), answer every ping with a pong at the start of a line,
+# and have every move it sends reach the game. Any error reply, an illegal-position
+# message, an illegal move or a loss on time fails the test.
 set -uo pipefail
 
 engine=${1:?usage: xboard_match.sh ENGINE [GAMES]}
-games=${2:-4}
-expected_unknown='^(RANDOM|COMPUTER|RESULT)$'
+games=${2:-2}
 name='Tolvera II 1.05'
 
 PATH="$PATH:/usr/games"
@@ -24,74 +24,103 @@ done
 work=$(mktemp -d /tmp/tolvera_match.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home"
-pgn=$work/games.pgn
-log=$work/debug.log
-
-# Fairy-Max is restarted for every game and never told "computer": it crashes on a
-# "go" after a word it does not know. The engine asks for a restart itself (reuse=0).
-HOME=$work/home timeout 420 xvfb-run -a xboard -noGUI \
-  -fcp "$engine" -fd "$work" -scp fairymax -sd "$work" -xreuse2 -secondComputerString "" \
-  -mg "$games" -tc 0:15 -inc 0.1 -autoflag -matchPause 1000 -xexit \
-  -sgf "$pgn" -saveSettingsOnExit false -soundProgram true \
-  -debug -nameOfDebugFile "$log" >"$work/xboard.out" 2>&1
-status=$?
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+total_moves=0
 
-[ "$status" -eq 0 ] || fail "xboard ended with status $status"
-[ -s "$pgn" ] || { fail "no games saved"; cat "$work/xboard.out"; exit 1; }
-cat "$work/xboard.out"
+# match LABEL XBOARD-OPTIONS...: plays $games games and checks them.
+match() {
+  local label=$1; shift
+  local pgn=$work/$label.pgn log=$work/$label.log
+  # Fairy-Max is restarted for every game and never told "computer": it crashes on a
+  # "go" after a word it does not know. The engine asks for a restart itself (reuse=0).
+  HOME=$work/home timeout 300 xvfb-run -a xboard -noGUI \
+    -fcp "$engine" -fd "$work" -scp fairymax -sd "$work" -xreuse2 -secondComputerString "" \
+    -mg "$games" "$@" -autoflag -matchPause 1000 -xexit \
+    -sgf "$pgn" -saveSettingsOnExit false -soundProgram true \
+    -debug -nameOfDebugFile "$log" >"$work/$label.out" 2>&1
+  local status=$?
+  [ "$status" -eq 0 ] || fail "$label: xboard ended with status $status"
+  [ -s "$pgn" ] || { fail "$label: no games saved"; cat "$work/$label.out"; return; }
+  cat "$work/$label.out"
 
-# One summary line per game: number, white, black, result tag, last movetext token,
-# and the game-end comment.
-summary=$(awk '
-  /^\[Event /  { if (n) print_game(); n++; white = black = tag = last = comment = "" }
-  /^\[White "/ { white = substr($0, 9, length($0) - 10) }
-  /^\[Black "/ { black = substr($0, 9, length($0) - 10) }
-  /^\[Result "/ { tag = substr($0, 10, length($0) - 11) }
-  !/^\[/ && NF {
-    last = $NF
-    for (s = $0; match(s, /\{[^}]*\}/); s = substr(s, RSTART + RLENGTH)) comment = substr(s, RSTART, RLENGTH)
-  }
-  function print_game() { printf "%d|%s|%s|%s|%s|%s\n", n, white, black, tag, last, comment }
-  END { if (n) print_game() }' "$pgn")
-echo "$summary"
+  # One summary line per game: number, white, black, result tag, last movetext token,
+  # the game-end comment, and the number of half-moves.
+  local summary
+  summary=$(awk '
+    /^\[Event /  { if (n) print_game(); n++; white = black = tag = last = comment = ""; plies = 0 }
+    /^\[White "/ { white = substr($0, 9, length($0) - 10) }
+    /^\[Black "/ { black = substr($0, 9, length($0) - 10) }
+    /^\[Result "/ { tag = substr($0, 10, length($0) - 11) }
+    !/^\[/ && NF {
+      last = $NF
+      for (s = $0; match(s, /\{[^}]*\}/); s = substr(s, RSTART + RLENGTH)) comment = substr(s, RSTART, RLENGTH)
+      text = text " " $0
+    }
+    function print_game() {
+      gsub(/\{[^}]*\}/, " ", text)
+      k = split(text, tok, " ")
+      for (i = 1; i <= k; i++) if (tok[i] !~ /^[0-9]+\.+$/ && tok[i] !~ /^(1-0|0-1|1\/2-1\/2|\*)$/) plies++
+      printf "%d|%s|%s|%s|%s|%s|%d\n", n, white, black, tag, last, comment, plies
+      text = ""
+    }
+    END { if (n) print_game() }' "$pgn")
+  echo "$summary"
 
-played=$(printf '%s\n' "$summary" | grep -c .)
-[ "$played" -eq "$games" ] || fail "$played games saved, $games played"
+  local played ours=0
+  played=$(printf '%s\n' "$summary" | grep -c .)
+  [ "$played" -eq "$games" ] || fail "$label: $played games saved, $games played"
 
-while IFS='|' read -r n white black tag last comment; do
-  case "$tag" in 1-0|0-1|1/2-1/2) ;; *) fail "game $n has no result ($tag)";; esac
-  [ "$last" = "$tag" ] || fail "game $n: movetext ends with '$last', result tag '$tag'"
-  if [ $((n % 2)) -eq 1 ]; then
-    [ "$white" = "$name" ] || fail "game $n: white is '$white', expected '$name'"
-  else
-    [ "$black" = "$name" ] || fail "game $n: black is '$black', expected '$name'"
+  while IFS='|' read -r n white black tag last comment plies; do
+    case "$tag" in 1-0|0-1|1/2-1/2) ;; *) fail "$label game $n has no result ($tag)";; esac
+    [ "$last" = "$tag" ] || fail "$label game $n: movetext ends with '$last', result tag '$tag'"
+    if [ $((n % 2)) -eq 1 ]; then
+      [ "$white" = "$name" ] || fail "$label game $n: white is '$white', expected '$name'"
+      ours=$((ours + (plies + 1) / 2))
+    else
+      [ "$black" = "$name" ] || fail "$label game $n: black is '$black', expected '$name'"
+      ours=$((ours + plies / 2))
+    fi
+    case "$comment" in
+      *"llegal"*) fail "$label game $n ended on an illegal move: $comment";;
+      *"White wins on time"*) [ "$black" = "$name" ] && fail "$label game $n: lost on time";;
+      *"Black wins on time"*) [ "$white" = "$name" ] && fail "$label game $n: lost on time";;
+    esac
+  done <<<"$summary"
+
+  # The log marks lines to and from the first engine (ours) with ">first :" and "<first :".
+  local from_engine moves
+  from_engine=$(grep '<first : ' "$log" | sed 's/^[0-9]* <first : //')
+  moves=$(printf '%s\n' "$from_engine" | grep -c '^move ')
+  # Every move of ours in the games came from a move line XBoard read; at most one
+  # more per game, answering the move that ended it, arrives after the end.
+  [ "$moves" -ge "$ours" ] && [ "$moves" -le $((ours + games)) ] ||
+    fail "$label: $moves move lines from the engine, $ours moves of its in the games"
+  total_moves=$((total_moves + moves))
+  grep -q '>first : accepted myname' "$log" || fail "$label: XBoard did not take the engine's name"
+  if printf '%s\n' "$from_engine" | grep -E '^(Error|tellusererror|Illegal|ERROR)'; then
+    fail "$label: engine reported an error"
   fi
-  case "$comment" in
-    *"llegal"*) fail "game $n ended on an illegal move: $comment";;
-    *"White wins on time"*) [ "$black" = "$name" ] && fail "game $n: lost on time";;
-    *"Black wins on time"*) [ "$white" = "$name" ] && fail "game $n: lost on time";;
-  esac
-done <<<"$summary"
+  if printf '%s\n' "$from_engine" | grep -E '^ +(pong|move)'; then fail "$label: a reply behind blanks"; fi
+  if grep -iE 'illegal move.*first|first.*illegal move' "$log"; then fail "$label: XBoard saw an illegal move"; fi
 
-# The log marks lines from the first engine (ours) with "<first :".
-from_engine=$(grep '<first : ' "$log" | sed 's/^[0-9]* <first : //')
-moves=$(printf '%s\n' "$from_engine" | grep -c '^move ')
-[ "$moves" -ge "$games" ] || fail "only $moves moves from the engine"
-grep -q '>first : accepted myname' "$log" || fail "XBoard did not take the engine's name"
-unknown=$(printf '%s\n' "$from_engine" | sed -n 's/^Error (unknown command): //p' | sort -u)
-for word in $unknown; do
-  [[ $word =~ $expected_unknown ]] || fail "engine refused '$word' from XBoard"
-done
-if printf '%s\n' "$from_engine" | grep -E '^(tellusererror|Illegal|ERROR)'; then
-  fail "engine reported an error"
-fi
-if grep -iE 'illegal move.*first|first.*illegal move' "$log"; then fail "XBoard saw an illegal move"; fi
+  # Every ping has its pong, but one that a quit follows straight away: XBoard then
+  # stops reading that engine.
+  local ping
+  for ping in $(awk '/>first : / { if (p != "" && $4 != "quit") print p; p = ""; if ($4 == "ping") p = $5 }
+                     END { if (p != "") print p }' "$log"); do
+    grep -q "<first : pong $ping\$" "$log" || fail "$label: no pong for ping $ping"
+  done
+  grep -q '>first : ping ' "$log" || fail "$label: XBoard sent no ping"
+  [ "$label" != ponder ] || grep -q '>first : hard' "$log" || fail "$label: XBoard did not ask for pondering"
+}
+
+match ponder -tc 0:10 -inc 0.1 -ponder
+match increment -tc 0:02 -inc 0.2 -xponder
 
 if [ "$failures" -ne 0 ]; then
-  echo "--- games"; cat "$pgn"
+  for f in "$work"/*.pgn; do echo "--- $f"; cat "$f"; done
   exit 1
 fi
-echo "PASS: $games games, $moves engine moves"
+echo "PASS: 2 matches of $games games, $total_moves engine moves"

@@ -23,6 +23,8 @@ std::string position_inconsistency(bool check_counters) {
             continue;
         }
         if (code < -KING || code > KING) return "square " + std::to_string(sq) + " holds " + std::to_string(code);
+        if ((code == PAWN || code == -PAWN) && (rank_index(sq) == 1 || rank_index(sq) == 8))
+            return "a pawn on back-rank square " + std::to_string(sq);
         if (code == EMPTY || code == KING || code == -KING) continue;
         const int c = code > 0 ? 0 : 1;
         const int kind = code > 0 ? code : -code;

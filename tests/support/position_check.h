@@ -19,9 +19,9 @@ struct PositionSnapshot {
 
 PositionSnapshot take_snapshot();
 
-// Empty when the counters, occupancy bits, king squares, border and key all agree with
-// the board; otherwise a description of the first disagreement. Board editing lets the
-// material counters run ahead of the board on purpose: check_counters = false skips them.
+// Empty when no pawn stands on a back rank and the counters, occupancy bits, king
+// squares, border and key all agree with the board; otherwise a description of the
+// first disagreement. check_counters = false skips the six material counters.
 std::string position_inconsistency(bool check_counters = true);
 
 // Starts the process's game state once (tables, keys) and sets up a record.

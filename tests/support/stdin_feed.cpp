@@ -14,5 +14,7 @@ bool feed_stdin(const std::string& text) {
     // The open stream keeps the file's contents after its name is gone.
     const bool reopened = written && std::freopen(path, "r", stdin) != nullptr;
     std::remove(path);
+    // Unbuffered as the program's standard input is (freopen drops the mode).
+    if (reopened) std::setvbuf(stdin, nullptr, _IONBF, 0);
     return reopened;
 }

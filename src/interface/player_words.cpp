@@ -1,0 +1,108 @@
+#include "interface/player_words.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "interface/console.h"
+#include "interface/game_record.h"
+#include "interface/move_entry.h"
+#include "interface/san.h"
+#include "position/board.h"
+#include "position/fen.h"
+
+namespace {
+
+// The text after a word and its blanks, or null when the line is not that word
+// (alone or followed by a blank).
+const char* argument_of(std::string_view word, const char* upper_line, const char* typed) {
+    const std::size_t n = word.size();
+    if (std::strncmp(upper_line, word.data(), n) != 0) return nullptr;
+    if (upper_line[n] != '\0' && upper_line[n] != ' ') return nullptr;
+    const char* rest = typed + n;
+    while (*rest == ' ') ++rest;
+    return rest;
+}
+
+void setup_typed_fen(const char* record) {
+    if (!setup_fen(record, FenRefusal::KeepPosition)) {
+        // The refusal setboard gives; the game stays as it was.
+        std::fputs("tellusererror Illegal position\n", stdout);
+        return;
+    }
+    print_side_banner();
+}
+
+void save_game(const char* path) {
+    const std::string pgn = game_pgn(read_game_record());
+    if (!write_text_file(path, pgn)) {
+        std::printf("No se pudo guardar la partida en %s: %s\n", path, std::strerror(errno));
+        return;
+    }
+    std::printf("Partida guardada en %s\n", path);
+}
+
+struct PlayerWord {
+    std::string_view word;
+    void (*run)();
+};
+
+constexpr PlayerWord plain_words[] = {
+    {"TABLERO", print_board_diagram},
+    {"JUGADAS", print_game_moves},
+    {"PGN", print_pgn},
+};
+
+}  // namespace
+
+bool run_player_word(const char* upper_line, const char* typed, bool whole) {
+    for (const PlayerWord& w : plain_words) {
+        const char* rest = argument_of(w.word, upper_line, typed);
+        if (!rest) continue;
+        if (*rest != '\0') {
+            std::printf("%.*s no lleva argumentos\n", static_cast<int>(w.word.size()), typed);
+            return true;
+        }
+        w.run();
+        return true;
+    }
+    const char* record = argument_of("FEN", upper_line, typed);
+    const char* path = argument_of("GUARDAR", upper_line, typed);
+    if (!record && !path) return false;
+    // A cut line would set up, or write to, what was not typed.
+    if (!whole) {
+        std::fputs("Linea demasiado larga: no se ha hecho nada\n", stdout);
+        return true;
+    }
+    if (record) {
+        if (*record == '\0') print_fen();
+        else setup_typed_fen(record);
+    } else if (*path == '\0') {
+        std::fputs("Falta el nombre del fichero: guardar FICHERO\n", stdout);
+    } else {
+        save_game(path);
+    }
+    return true;
+}
+
+int enter_typed_move(char* upper_line, const char* typed) {
+    // Two squares first: the coordinate form, read by move entry as it always was.
+    const bool coordinates = std::strlen(upper_line) >= 4 && parse_square(upper_line) != 0 &&
+                             parse_square(upper_line + 2) != 0;
+    const TypedMoveLookup lookup = coordinates ? TypedMoveLookup{} : find_typed_move(typed);
+    switch (lookup.result) {
+    case TypedMove::NotAMove: return enter_move(upper_line);
+    case TypedMove::Illegal: return 0;
+    case TypedMove::Ambiguous: {
+        std::string options;
+        for (const Move& m : lookup.candidates) options += (options.empty() ? "" : ", ") + console_move_text(m);
+        std::printf("Jugada ambigua: %s puede ser %s\n", typed, options.c_str());
+        return -1;
+    }
+    case TypedMove::Found: break;
+    }
+    std::string text = coordinate_text(lookup.move);
+    return enter_move(text.data());
+}
