@@ -300,8 +300,11 @@ TEST(Uci, BadInputIsRefusedOrIgnoredAndTheEngineCarriesOn) {
     // Commands that have no place during a search leave it running.
     u.engine.send("go infinite");
     u.engine.read_until("info depth 2 ");
-    EXPECT_EQ(u.say("position fen 8/8/8/8/8/8/8/8 w - - 0 1"), "");
-    EXPECT_EQ(u.say("go depth 1"), "");
+    for (const char* ignored : {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", "go depth 1", "ucinewgame"}) {
+        const std::string reply = u.say(ignored);
+        EXPECT_EQ(reply.find("bestmove"), std::string::npos) << ignored;
+        EXPECT_EQ(reply.find("info string"), std::string::npos) << ignored;
+    }
     const std::string out = u.search("stop", 5000);
     EXPECT_TRUE(std::regex_search(bestmove_of(out), std::regex("^[a-h]2|^[bg]1"))) << out;
 }
