@@ -6,7 +6,7 @@
 #include "harness.h"
 #include "interface/console.h"
 #include "interface/game_record.h"
-#include "interface/settings.h"
+#include "search/game.h"
 #include "interface/xboard.h"
 #include "position/fen.h"
 #include "walk.h"

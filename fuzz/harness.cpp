@@ -8,9 +8,8 @@
 #include <unistd.h>
 
 #include "interface/console.h"
-#include "interface/settings.h"
+#include "search/game.h"
 #include "position/board.h"
-#include "position/game.h"
 #include "position/keys.h"
 #include "search/clock.h"
 #include "search/search.h"

@@ -3,9 +3,10 @@
 
 #include "interface/cli_info.h"
 #include "interface/console.h"
+#include "search/output.h"
 #include "interface/tools.h"
 #include "interface/uci.h"
-#include "position/game.h"
+#include "search/game.h"
 
 int main(int argc, char** argv) {
     // Standard input unbuffered: the stream never reads ahead of the line it returns,

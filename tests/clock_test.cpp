@@ -7,7 +7,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include "interface/settings.h"
+#include "search/game.h"
 #include "search/clock.h"
 #include "search/search.h"
 #include "search/think.h"

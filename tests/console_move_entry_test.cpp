@@ -7,7 +7,7 @@
 #include <string>
 
 #include "interface/move_entry.h"
-#include "interface/settings.h"
+#include "search/game.h"
 #include "position/board.h"
 #include "position/movegen.h"
 #include "support/position_check.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "interface/console.h"
-#include "interface/settings.h"
+#include "search/game.h"
 #include "position/board.h"
 #include "support/position_check.h"
 #include "support/stdin_feed.h"

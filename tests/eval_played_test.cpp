@@ -7,7 +7,7 @@
 #include "eval/pieces_mg.h"
 #include "position/board.h"
 #include "position/fen.h"
-#include "position/game.h"
+#include "search/game.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 

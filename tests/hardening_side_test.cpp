@@ -9,7 +9,7 @@
 #include "position/board.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
-#include "interface/settings.h"
+#include "search/game.h"
 #include "search/think.h"
 #include "support/position_check.h"
 #include "support/stdout_capture.h"

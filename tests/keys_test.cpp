@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "position/board.h"
-#include "position/game.h"
+#include "search/game.h"
 #include "position/keys.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "interface/move_entry.h"
-#include "interface/settings.h"
+#include "search/game.h"
 #include "interface/xboard.h"
 #include "position/board.h"
 #include "search/think.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "interface/settings.h"
+#include "search/game.h"
 #include "position/board.h"
 #include "position/movegen.h"
 #include "search/clock.h"

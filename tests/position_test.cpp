@@ -10,7 +10,7 @@
 #include "position/attack.h"
 #include "position/board.h"
 #include "position/fen.h"
-#include "position/game.h"
+#include "search/game.h"
 #include "position/keys.h"
 #include "position/makemove.h"
 #include "position/movegen.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "eval/eval.h"
-#include "interface/settings.h"
+#include "search/game.h"
 #include "position/board.h"
 #include "position/makemove.h"
 #include "position/movegen.h"

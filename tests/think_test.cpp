@@ -9,7 +9,7 @@
 
 #include "eval/eval.h"
 #include "interface/console.h"
-#include "interface/settings.h"
+#include "search/game.h"
 #include "position/board.h"
 #include "search/clock.h"
 #include "search/ordering.h"

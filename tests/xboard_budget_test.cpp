@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "interface/settings.h"
+#include "search/game.h"
 #include "interface/xboard.h"
 #include "position/board.h"
 #include "support/position_check.h"

@@ -4,12 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "interface/settings.h"
+#include "search/game.h"
 #include "interface/test_positions.h"
 #include "interface/tools.h"
 #include "position/board.h"
 #include "position/fen.h"
-#include "position/game.h"
 #include "search/clock.h"
 #include "search/ordering.h"
 #include "search/output.h"

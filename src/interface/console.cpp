@@ -10,12 +10,11 @@
 #include "interface/edit.h"
 #include "interface/move_entry.h"
 #include "interface/player_words.h"
-#include "interface/settings.h"
+#include "search/game.h"
 #include "interface/test_suite.h"
 #include "interface/uci.h"
 #include "interface/xboard.h"
 #include "position/board.h"
-#include "position/game.h"
 #include "position/keys.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
@@ -165,10 +164,6 @@ char* read_command_line(const char* prompt, char* buf, std::size_t size) {
     return buf;
 }
 
-void print_side_banner() {
-    if (xboard_mode) return;
-    std::fputs(side == WHITE ? " BLANCAS JUEGAN \n\n" : " NEGRAS JUEGAN  \n\n", stdout);
-}
 
 void set_level() {
     char buf[LEVEL_LINE_SIZE];

@@ -13,7 +13,6 @@ char* read_command_line(const char* prompt, char* buf, std::size_t size);
 bool read_typed_line(const char* prompt, char* buf, std::size_t size);
 void upper_case(char* text);  // a to z become A to Z in place
 
-void print_side_banner();  // " BLANCAS JUEGAN " / " NEGRAS JUEGAN  "; silent under xboard
 void set_level();          // N: seconds per move, or 13 and a depth
 void list_moves();         // LM: the current ply's move list as last generated
 void print_help();         // HELP / AYUDA

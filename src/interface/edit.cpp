@@ -5,7 +5,7 @@
 
 #include "position/board.h"
 #include "position/fen.h"
-#include "position/game.h"
+#include "search/game.h"
 #include "position/keys.h"
 #include "position/movegen.h"
 

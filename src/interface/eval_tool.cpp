@@ -5,7 +5,7 @@
 #include "eval/eval.h"
 #include "interface/tools.h"
 #include "position/fen.h"
-#include "position/game.h"
+#include "search/game.h"
 #include "position/movegen.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "interface/settings.h"
+#include "search/game.h"
 #include "position/attack.h"
 #include "position/board.h"
 #include "position/fen.h"

@@ -4,7 +4,7 @@
 
 #include "interface/tools.h"
 #include "position/fen.h"
-#include "position/game.h"
+#include "search/game.h"
 #include "position/perft.h"
 
 namespace {

@@ -7,11 +7,13 @@
 #include <string_view>
 
 #include "interface/console.h"
+#include "search/output.h"
 #include "interface/game_record.h"
 #include "interface/move_entry.h"
 #include "interface/san.h"
 #include "position/board.h"
 #include "position/fen.h"
+#include "search/game.h"
 
 namespace {
 

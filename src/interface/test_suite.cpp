@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "interface/console.h"
-#include "interface/settings.h"
+#include "search/output.h"
+#include "search/game.h"
 #include "interface/test_positions.h"
 #include "position/fen.h"
 #include "search/think.h"

@@ -11,12 +11,11 @@
 
 #include "interface/cli_info.h"
 #include "interface/console.h"
-#include "interface/settings.h"
+#include "search/game.h"
 #include "interface/xboard.h"
 #include "position/attack.h"
 #include "position/board.h"
 #include "position/fen.h"
-#include "position/game.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/saved_position.h"

@@ -11,10 +11,9 @@
 #include "interface/console.h"
 #include "interface/edit.h"
 #include "interface/move_entry.h"
-#include "interface/settings.h"
+#include "search/game.h"
 #include "position/board.h"
 #include "position/fen.h"
-#include "position/game.h"
 #include "position/makemove.h"
 #include "search/think.h"
 

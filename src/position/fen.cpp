@@ -5,7 +5,6 @@
 
 #include "position/attack.h"
 #include "position/board.h"
-#include "position/game.h"
 #include "position/keys.h"
 #include "position/movegen.h"
 
@@ -67,8 +66,6 @@ void restore_board_state(const BoardState& s) {
 
 }  // namespace
 
-void (*setup_hook)() = nullptr;
-
 bool board_playable() {
     int kings[2] = {0, 0}, men[2] = {0, 0};
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
@@ -88,11 +85,11 @@ bool board_playable() {
     return kings[0] == 1 && kings[1] == 1 && board[white_king] == KING && board[black_king] == -KING;
 }
 
-bool setup_fen(const char* fen, FenRefusal refusal, FenTables tables) {
+bool read_fen(const char* fen) {
     const std::size_t len = std::strlen(fen);
     std::size_t i = 0;
-    // What the reading below overwrites before it can judge the record, for a caller
-    // that keeps its position on a refusal.
+    // What the reading below overwrites before it can judge the record: a refused
+    // record leaves the position as it was.
     const BoardState before = save_board_state();
 
     board = empty_board;
@@ -162,16 +159,9 @@ bool setup_fen(const char* fen, FenRefusal refusal, FenTables tables) {
     count_material();
     // The check test below reads the occupancy bits, so they must describe this board.
     sync_occupancy();
-    const bool usable = position_usable(placed_off_board);
-    if (!usable) {
-        if (refusal == FenRefusal::KeepPosition) {
-            restore_board_state(before);
-            return false;
-        }
-        std::fputs("tellusererror Illegal position\n", stdout);
-        // A front end sets its limits once and then sends positions: a refused one
-        // starts a new game but leaves them as they were.
-        new_game_keeping_limits();
+    if (!position_usable(placed_off_board)) {
+        restore_board_state(before);
+        return false;
     }
 
     // Minor pieces at home count as unmoved. Rooks were marked by their castling
@@ -190,9 +180,7 @@ bool setup_fen(const char* fen, FenRefusal refusal, FenTables tables) {
     fifty = 0;
     game_ply = 0;
     compute_key();
-    if (tables == FenTables::Clear) clear_tables();
-    if (setup_hook) setup_hook();
-    return usable;
+    return true;
 }
 
 int piece_kind_from_letter(char c) {

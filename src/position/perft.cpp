@@ -6,7 +6,6 @@
 #include "position/fen.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
-#include "search/output.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "interface/settings.h"
+#include "search/game.h"
 #include "search/search.h"
 #include "search/think.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "interface/settings.h"
+#include "search/game.h"
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/movegen.h"
@@ -54,6 +54,11 @@ void print_xboard_thinking(int depth, int score) {
 }  // namespace
 
 Dialect output_dialect = Dialect::CONSOLE;
+
+void print_side_banner() {
+    if (xboard_mode) return;
+    std::fputs(side == WHITE ? " BLANCAS JUEGAN \n\n" : " NEGRAS JUEGAN  \n\n", stdout);
+}
 
 void print_uci_score(int score) {
     if (score > MATE_THRESHOLD) std::printf("mate %d", (MATE_SCORE + 1 - score) / 2);

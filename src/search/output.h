@@ -2,8 +2,9 @@
 // Spanish form and the xboard protocol's form.
 #pragma once
 
-inline constexpr char piece_letters[] = " pnbrqk PCATDR";  // xboard by kind, then console at 7 + kind
+#include "position/fen.h"  // piece_letters
 
+void print_side_banner();  // " BLANCAS JUEGAN " / " NEGRAS JUEGAN  "; silent under xboard
 void print_move(int index);                  // moves[index], before the move is made
 void print_thinking(int depth, int score);   // one thinking line of the root's best line
 

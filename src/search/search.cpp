@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "eval/eval.h"
-#include "interface/settings.h"
+#include "search/game.h"
 #include "position/attack.h"
 #include "position/board.h"
 #include "position/keys.h"

@@ -7,8 +7,7 @@
 #include <utility>
 
 #include "eval/eval.h"
-#include "interface/console.h"
-#include "interface/settings.h"
+#include "search/game.h"
 #include "position/attack.h"
 #include "position/board.h"
 #include "position/makemove.h"

@@ -1,14 +1,23 @@
-#include "position/game.h"
+#include "search/game.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "eval/eval.h"
-#include "interface/settings.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "position/keys.h"
 #include "position/movegen.h"
 #include "search/tt.h"
+
+int xboard_mode = 0;
+int force_mode = 0;
+int time_limit = DEFAULT_TIME_LIMIT;
+int depth_limit = DEFAULT_DEPTH_LIMIT;
+int test_mode = 0;
+int ponder_enabled = 0;
+int post_thinking = 1;  // on from the start, and kept across new games as front ends expect
+void (*setup_hook)() = nullptr;
 
 namespace {
 constexpr int START_MATERIAL = 4190;  // 8 pawns, 2 knights, 2 bishops, 2 rooks, a queen
@@ -75,4 +84,18 @@ void clear_tables() {
 void free_tables() {
     tt_free();
     eval_cache_free();
+}
+
+bool setup_fen(const char* fen, FenRefusal refusal, FenTables tables) {
+    const bool usable = read_fen(fen);
+    if (!usable) {
+        if (refusal == FenRefusal::KeepPosition) return false;
+        std::fputs("tellusererror Illegal position\n", stdout);
+        // A front end sets its limits once and then sends positions: a refused one
+        // starts a new game but leaves them as they were.
+        new_game_keeping_limits();
+    }
+    if (tables == FenTables::Clear) clear_tables();
+    if (setup_hook) setup_hook();
+    return usable;
 }
