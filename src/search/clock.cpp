@@ -9,6 +9,7 @@
 
 #include "interface/settings.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/think.h"
 
 std::int64_t search_start;
@@ -63,7 +64,8 @@ int key_pressed() {
 }
 
 bool stop_test_fired() {
-    bool fire = !pondering && now_ms() >= deadline;
+    if (helper_slot != 0) return helper_stop_test();  // helpers never look at the clock or input
+    bool fire = search_stop_requested() || (!pondering && now_ms() >= deadline);
     if (!fire && input_polling) fire = (xboard_mode ? input_ready() : key_pressed()) != 0;
     if (fire) abort_search = 1;
     return fire;

@@ -10,6 +10,7 @@
 #include "search/clock.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/threads.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void print_thinking(int depth, int score) {
         std::fputs("\n", stdout);
         return;
     }
-    const long long total = static_cast<long long>(nodes) + qnodes;
+    const long long total = search_nodes_total();  // every search thread's nodes
     const long long elapsed = (now_ms() - search_start) / 1000;
     if (xboard_mode) {
         const long long centis = (now_ms() - search_start) / 10;
