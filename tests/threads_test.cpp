@@ -115,13 +115,18 @@ TEST(Threads, CountersAddUpEveryThreadsWork) {
 // started and stopped at once end every time, and no thread outlives them.
 TEST(Threads, BackgroundSearchesStoppedAtOnceLeaveNoThread) {
     setup(MIDDLEGAME);
-    const int threads_before = running_threads();
     set_search_threads(4);
     xboard_mode = 1;
     input_polling = 0;
     pondering = 0;
     depth_limit = DEFAULT_DEPTH_LIMIT;
     time_limit = DEPTH_ONLY_TIME_LIMIT;
+    // A sanitizer's runtime may start a thread of its own with the first one created.
+    capture_stdout([] {
+        start_background_search(think);
+        stop_background_search();
+    });
+    const int threads_before = running_threads();
     const std::string out = capture_stdout([] {
         for (int i = 0; i < STORM_SEARCHES; ++i) {
             start_background_search(think);
