@@ -2,6 +2,9 @@
 // relative to the stored node, clamped bounds, and the hash move it hands out.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "position/keys.h"
 #include "position/movegen.h"
 #include "search/ordering.h"
@@ -113,6 +116,28 @@ TEST_F(TranspositionTable, AnEntryMixedFromTwoStoresIsAMiss) {
         hash_move = {1, 1};
         EXPECT_EQ(tt_probe(1, &s), BOUND_NONE);
         EXPECT_EQ(hash_move, (MovePair{0, 0}));
+    }
+}
+
+// A move read from a foreign or mixed entry need not be a move of the node at all; the
+// generators only compare it with the moves they make, so it changes nothing.
+TEST_F(TranspositionTable, AHashMoveThatIsNoMoveOfTheNodeChangesNoList) {
+    setup("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    ply = 0;
+    const auto list = [] {
+        gen_moves();
+        std::vector<std::tuple<int, int, int>> out;
+        for (int i = list_start[0]; i < list_start[1]; ++i) out.emplace_back(moves[i].from, moves[i].to, moves[i].score);
+        return out;
+    };
+    hash_move = {0, 0};
+    const auto plain = list();
+    ASSERT_FALSE(plain.empty());
+    // No man moves so; a black move; empty squares; off the board; the most 7 bits hold.
+    for (const MovePair foreign : {MovePair{35, 65}, MovePair{85, 65}, MovePair{44, 54}, MovePair{11, 0},
+                                   MovePair{127, 127}, MovePair{0, 55}}) {
+        hash_move = foreign;
+        EXPECT_EQ(list(), plain) << foreign.from << "-" << foreign.to;
     }
 }
 
