@@ -52,8 +52,9 @@ bool helper_stop_test();
 
 // For a front end that keeps reading input while the engine thinks: `job` (think, say)
 // runs on a search thread of its own that starts from a copy of the calling thread's
-// position; it is that thread's position that the job changes. Input polling should be
-// off meanwhile, as the front end reads the input.
+// position; it is that thread's position that the job changes. It uses the calling
+// thread's evaluation caches, so until it is stopped the caller neither searches nor
+// sets up a position. Input polling should be off meanwhile: the front end reads.
 void start_background_search(void (*job)());
 // Makes the background search (its helpers too) stop at its next stop test and joins
 // it; returns at once when none runs. Safe to call at quit.
