@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the engine (Release; AddressSanitizer + UBSan; 32-bit) and runs every test in each, then a short run of each fuzz target.
+# Builds the engine (Release; AddressSanitizer + UBSan; 32-bit) and runs every test in each, the threaded tests under ThreadSanitizer, then a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
@@ -22,6 +22,11 @@ if [ "$nodes64" != "$nodes32" ]; then
   echo "bench differs: 64-bit '$nodes64', 32-bit '$nodes32'" >&2
   exit 1
 fi
+# ThreadSanitizer over the tests of the parallel search (label threads): every access
+# that threads share must be race-free.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVERA_TSAN=ON
+cmake --build build-tsan -j "$jobs" --target tolvera threads_test
+ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
 # A few seconds of each fuzz target, when clang has libFuzzer.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTOLVERA_FUZZ=ON -DTOLVERA_TESTS=OFF

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "interface/cli_info.h"
@@ -7,8 +8,34 @@
 #include "interface/tools.h"
 #include "interface/uci.h"
 #include "search/game.h"
+#include "search/threads.h"
+
+namespace {
+
+// "--threads N" before the mode sets the search threads of the whole run. A number out
+// of range is clamped into 1..the hardware threads (at most 64); a value that is no
+// number is refused.
+bool take_thread_option(int& argc, char**& argv) {
+    while (argc >= 2 && std::strcmp(argv[1], "--threads") == 0) {
+        char* end = nullptr;
+        const long n = argc >= 3 ? std::strtol(argv[2], &end, 10) : 0;
+        if (argc < 3 || end == argv[2] || *end != '\0') {
+            std::fprintf(stderr, "tolvera: --threads needs a number (1 to %d)\n", max_search_threads());
+            return false;
+        }
+        // strtol saturates a huge count at LONG_MAX/LONG_MIN, which the clamp then takes.
+        set_search_threads(n);
+        argv[2] = argv[0];  // the mode (or nothing) becomes argv[1]
+        argc -= 2;
+        argv += 2;
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    if (!take_thread_option(argc, argv)) return 2;
     // Standard input unbuffered: the stream never reads ahead of the line it returns,
     // so a line that arrived in the same write as "go" still waits on the descriptor,
     // where the search's input poll looks for it.
@@ -27,6 +54,6 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "perft") == 0) return run_perft_tool(argc, argv);
     if (std::strcmp(argv[1], "eval") == 0) return run_eval_tool(argc, argv);
     if (std::strcmp(argv[1], "bench") == 0) return run_bench_tool(argc, argv);
-    std::fputs("usage: tolvera [uci | perft DEPTH [FEN] | eval [FEN] | bench [DEPTH]]\n", stderr);
+    std::fputs("usage: tolvera [--threads N] [uci | perft DEPTH [FEN] | eval [FEN] | bench [DEPTH]]\n", stderr);
     return 2;
 }

@@ -2,6 +2,9 @@
 // relative to the stored node, clamped bounds, and the hash move it hands out.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "position/keys.h"
 #include "position/movegen.h"
 #include "search/ordering.h"
@@ -19,7 +22,7 @@ protected:
         hash_key = KEY;
         ply = 0;
     }
-    TTEntry& slot(std::uint64_t key) { return tt[tt_index(key)]; }
+    TTFields slot(std::uint64_t key) { return tt_read(tt[tt_index(key)]); }
 };
 
 TEST_F(TranspositionTable, MateScoresTravelAsDistancesFromTheStoredNode) {
@@ -55,14 +58,13 @@ TEST_F(TranspositionTable, DeeperEntriesSurviveShallowerStoresOfAnyPosition) {
     hash_key = other;
     tt_store(3, BOUND_LOWER, 20, 36, 56);
     EXPECT_EQ(tt_stores, stores);
-    EXPECT_EQ(slot(KEY).key_lo, key_low(KEY));
+    EXPECT_EQ(slot(KEY).key, KEY);
     EXPECT_EQ(slot(KEY).score, 10);
 
     tt_store(5, BOUND_LOWER, 20, 36, 56);  // equal depth replaces
     EXPECT_EQ(tt_stores, stores + 1);
-    const TTEntry& e = slot(other);
-    EXPECT_EQ(e.key_lo, key_low(other));
-    EXPECT_EQ(e.key_hi, key_high(other));
+    const TTFields e = slot(other);
+    EXPECT_EQ(e.key, other);
     EXPECT_EQ(int{e.bound}, BOUND_LOWER);
     EXPECT_EQ(e.depth, 5);
     EXPECT_EQ(int{e.move_from}, 36);
@@ -90,10 +92,53 @@ TEST_F(TranspositionTable, ProbeSetsTheHashMoveEvenWhenTheScoreIsTooShallow) {
 
 TEST_F(TranspositionTable, AnEntryWithoutABoundKindIsUnusable) {
     tt_store(5, BOUND_EXACT, 77, 35, 55);
-    slot(KEY).bound = BOUND_NONE;
+    TTFields f = slot(KEY);
+    f.bound = BOUND_NONE;
+    tt_write(tt[tt_index(KEY)], f);
     int s = -1;
     EXPECT_EQ(tt_probe(5, &s), BOUND_NONE);
     EXPECT_EQ(hash_move, (MovePair{35, 55}));
+}
+
+// Two threads storing into one slot at once can leave one store's data word beside the
+// other's check word; such an entry must read as a miss, not as either position.
+TEST_F(TranspositionTable, AnEntryMixedFromTwoStoresIsAMiss) {
+    const std::uint64_t other = KEY + static_cast<std::uint64_t>(TT_ENTRIES);  // same slot
+    TTEntry& e = tt[tt_index(KEY)];
+    tt_store(5, BOUND_EXACT, 77, 35, 55);
+    const std::uint64_t mine_check = e.check;
+    hash_key = other;
+    tt_store(6, BOUND_LOWER, -40, 36, 56);
+    e.check = mine_check;  // the first store's key word over the second store's data
+    int s = -1;
+    for (const std::uint64_t key : {KEY, other}) {
+        hash_key = key;
+        hash_move = {1, 1};
+        EXPECT_EQ(tt_probe(1, &s), BOUND_NONE);
+        EXPECT_EQ(hash_move, (MovePair{0, 0}));
+    }
+}
+
+// A move read from a foreign or mixed entry need not be a move of the node at all; the
+// generators only compare it with the moves they make, so it changes nothing.
+TEST_F(TranspositionTable, AHashMoveThatIsNoMoveOfTheNodeChangesNoList) {
+    setup("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    ply = 0;
+    const auto list = [] {
+        gen_moves();
+        std::vector<std::tuple<int, int, int>> out;
+        for (int i = list_start[0]; i < list_start[1]; ++i) out.emplace_back(moves[i].from, moves[i].to, moves[i].score);
+        return out;
+    };
+    hash_move = {0, 0};
+    const auto plain = list();
+    ASSERT_FALSE(plain.empty());
+    // No man moves so; a black move; empty squares; off the board; the most 7 bits hold.
+    for (const MovePair foreign : {MovePair{35, 65}, MovePair{85, 65}, MovePair{44, 54}, MovePair{11, 0},
+                                   MovePair{127, 127}, MovePair{0, 55}}) {
+        hash_move = foreign;
+        EXPECT_EQ(list(), plain) << foreign.from << "-" << foreign.to;
+    }
 }
 
 TEST_F(TranspositionTable, SetupEmptiesTheTable) {

@@ -15,18 +15,22 @@ struct EvalCacheEntry {
 };
 static_assert(sizeof(EvalCacheEntry) == 16);
 
-// The cache: allocated once by init_game, zeroed by every setup, written by evaluate
-// and the special endgame routines.
-extern EvalCacheEntry* eval_cache;
+// The cache of the calling search thread: the main thread's is allocated once by
+// init_game and zeroed by every setup; a helper thread's is its own block. Written by
+// evaluate and the special endgame routines.
+extern thread_local constinit EvalCacheEntry* eval_cache;
 extern int eval_cache_entries;
 
 // Counted by evaluate, zeroed and printed by the search driver.
-extern long short_evals, full_evals;
+extern thread_local constinit long short_evals, full_evals;
 
 int evaluate(int alpha, int beta);
 
 bool eval_cache_allocate();  // first call allocates; false when memory is short
 void eval_cache_clear();
+// Counts eval_cache_clear calls (main thread only, between searches): a helper's cache
+// cleared at an older count holds entries from before a setup.
+extern unsigned eval_cache_clears;
 void eval_cache_free();
 void eval_cache_store(int score, int side_to_move);
 

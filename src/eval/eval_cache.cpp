@@ -4,7 +4,7 @@
 #include "position/keys.h"
 #include "position/table_memory.h"
 
-EvalCacheEntry* eval_cache = nullptr;
+thread_local constinit EvalCacheEntry* eval_cache = nullptr;
 int eval_cache_entries = EVAL_CACHE_ENTRIES;
 
 bool eval_cache_allocate() {
@@ -18,7 +18,10 @@ bool eval_cache_allocate() {
     return true;
 }
 
+unsigned eval_cache_clears = 0;
+
 void eval_cache_clear() {
+    ++eval_cache_clears;
     if (eval_cache != nullptr)
         std::memset(eval_cache, 0, sizeof(EvalCacheEntry) * static_cast<std::size_t>(eval_cache_entries));
 }

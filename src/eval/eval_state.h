@@ -15,13 +15,13 @@ inline constexpr int NO_BISHOP_COLOUR = 2;  // no bishop recorded a square colou
 inline constexpr int PIECE_MATERIAL_FULL = 3390;  // two knights, two bishops, two rooks, a queen
 
 // Written by the driver at the start of every call, short ones included.
-extern int white_piece_material, black_piece_material;  // material without pawns and king
+extern thread_local constinit int white_piece_material, black_piece_material;  // material without pawns and king
 
 // Written by the driver's board scan.
-extern std::array<int, PIECE_LIST_SIZE> white_list, black_list;  // ascending squares, 0 after the last
-extern int white_list_count, black_list_count;
-extern std::array<int, PAWN_FILES> white_pawn_rank;  // rearmost (lowest) white pawn per file
-extern std::array<int, PAWN_FILES> black_pawn_rank;  // rearmost (highest) black pawn per file
+extern thread_local constinit std::array<int, PIECE_LIST_SIZE> white_list, black_list;  // ascending squares, 0 after the last
+extern thread_local constinit int white_list_count, black_list_count;
+extern thread_local constinit std::array<int, PAWN_FILES> white_pawn_rank;  // rearmost (lowest) white pawn per file
+extern thread_local constinit std::array<int, PAWN_FILES> black_pawn_rank;  // rearmost (highest) black pawn per file
 
 // Per side, [0] White and [1] Black; zeroed by the driver, counted and filled by the
 // piece terms during the piece loop, read by the driver and the knight outposts.
@@ -34,19 +34,19 @@ struct RememberedSquares {
     int last_queen;                 // the last queen that got its full middlegame terms
     int bishop_colour;              // endgame: dark_square of the last untrapped bishop
 };
-extern std::array<PieceCounts, 2> piece_counts;
-extern std::array<RememberedSquares, 2> remembered;
+extern thread_local constinit std::array<PieceCounts, 2> piece_counts;
+extern thread_local constinit std::array<RememberedSquares, 2> remembered;
 constexpr int side_slot(int colour) { return colour > 0 ? 0 : 1; }
 
 // Set to 8 and 0 by the driver, filled by the endgame pawn term.
-extern int white_passer_distance, black_passer_distance;  // fewest moves an unstoppable passer needs
-extern int white_unstoppable, black_unstoppable;          // number of unstoppable passers
+extern thread_local constinit int white_passer_distance, black_passer_distance;  // fewest moves an unstoppable passer needs
+extern thread_local constinit int white_unstoppable, black_unstoppable;          // number of unstoppable passers
 
 // Written by the development terms (0 when they are not computed), read by the
 // middlegame rook and queen terms; globals rather than arguments, like the rest of
 // the scratch state.
-extern int white_development, black_development;
+extern thread_local constinit int white_development, black_development;
 
 // The parts of the last full evaluation: the side-relative material balance after any
 // scaling, and the two positional accumulators. Written by the driver, read by tests.
-extern int last_balance, last_white_terms, last_black_terms;
+extern thread_local constinit int last_balance, last_white_terms, last_black_terms;

@@ -9,17 +9,17 @@
 #include "position/board.h"
 #include "position/keys.h"
 
-int white_piece_material = 0, black_piece_material = 0;
-std::array<int, PIECE_LIST_SIZE> white_list{}, black_list{};
-int white_list_count = 0, black_list_count = 0;
-std::array<int, PAWN_FILES> white_pawn_rank{}, black_pawn_rank{};
-std::array<PieceCounts, 2> piece_counts{};
-std::array<RememberedSquares, 2> remembered{};
-int white_passer_distance = 8, black_passer_distance = 8;
-int white_unstoppable = 0, black_unstoppable = 0;
-int white_development = 0, black_development = 0;
-long short_evals = 0, full_evals = 0;
-int last_balance = 0, last_white_terms = 0, last_black_terms = 0;
+thread_local constinit int white_piece_material = 0, black_piece_material = 0;
+thread_local constinit std::array<int, PIECE_LIST_SIZE> white_list{}, black_list{};
+thread_local constinit int white_list_count = 0, black_list_count = 0;
+thread_local constinit std::array<int, PAWN_FILES> white_pawn_rank{}, black_pawn_rank{};
+thread_local constinit std::array<PieceCounts, 2> piece_counts{};
+thread_local constinit std::array<RememberedSquares, 2> remembered{};
+thread_local constinit int white_passer_distance = 8, black_passer_distance = 8;
+thread_local constinit int white_unstoppable = 0, black_unstoppable = 0;
+thread_local constinit int white_development = 0, black_development = 0;
+thread_local constinit long short_evals = 0, full_evals = 0;
+thread_local constinit int last_balance = 0, last_white_terms = 0, last_black_terms = 0;
 
 namespace {
 
@@ -38,9 +38,9 @@ bool mating_potential(int pawns, int piece_material) {
 
 // Each side's men by kind (index 1 pawn .. 6 king), one bit per square as in the
 // occupancy bits; the piece loop walks a kind at a time.
-KindSets white_kinds, black_kinds;
+thread_local constinit KindSets white_kinds, black_kinds;
 
-const PawnCacheEntry* pawn_entry;  // the formation of the current full evaluation
+thread_local constinit const PawnCacheEntry* pawn_entry;  // the formation of the current full evaluation
 
 template <int C>
 void scan_side() {

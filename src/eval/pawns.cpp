@@ -231,8 +231,8 @@ int passer_eg(const PasserParts& parts, int s, std::uint64_t bit) {
     return t;
 }
 
-constexpr int PAWN_CACHE_ENTRIES = 16384;  // a power of two
-PawnCacheEntry pawn_cache[PAWN_CACHE_ENTRIES];
+// The main thread's cache; each helper search thread brings a block of its own.
+PawnCacheEntry main_pawn_cache[PAWN_CACHE_ENTRIES];
 
 constexpr std::uint64_t A_FILE_BITS = 0x0101010101010101ull;
 
@@ -279,6 +279,8 @@ void fill_side(PawnCacheEntry& e, std::uint64_t pawns) {
 }
 
 }  // namespace
+
+thread_local constinit PawnCacheEntry* pawn_cache = main_pawn_cache;
 
 const PawnCacheEntry& pawn_cache_probe(std::uint64_t white_bits, std::uint64_t black_bits) {
     const std::uint64_t mixed = (white_bits ^ (black_bits * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;

@@ -94,6 +94,11 @@ struct PawnCacheEntry {
     bool filled;
 };
 
+inline constexpr int PAWN_CACHE_ENTRIES = 16384;  // a power of two
+// The cache of the calling search thread: the main thread's static block, or a helper
+// thread's own block of PAWN_CACHE_ENTRIES zeroed entries, set by the thread machinery.
+extern thread_local constinit PawnCacheEntry* pawn_cache;
+
 // The entry of the formation, computed on a miss; either way white_pawn_rank and
 // black_pawn_rank are filled in for the formation.
 const PawnCacheEntry& pawn_cache_probe(std::uint64_t white_bits, std::uint64_t black_bits);

@@ -14,6 +14,7 @@
 #include "search/output.h"
 #include "search/search.h"
 #include "search/think.h"
+#include "search/threads.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ BenchResult bench_position(const char* fen, int depth) {
         SilencedStdout quiet;
         think();
     }
-    BenchResult r{"none", static_cast<long long>(nodes) + qnodes};
+    BenchResult r{"none", search_nodes_total()};
     if (game_ply > before) {
         const HistoryEntry& e = game_history[game_ply - 1];
         char from[3], to[3];

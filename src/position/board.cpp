@@ -1,20 +1,20 @@
 #include "position/board.h"
 
-std::array<int, BOARD_CELLS> board;
-std::array<int, BOARD_CELLS> touched;
-int white_king, black_king;
-int side = WHITE;
-int ep_square;
-int fifty;
-int game_ply;
-std::array<HistoryEntry, GAME_HISTORY_SIZE> game_history;
-std::uint8_t white_castled, black_castled;
-int white_material, black_material;
-int white_pieces, black_pieces;
-int white_pawns, black_pawns;
+thread_local constinit std::array<int, BOARD_CELLS> board;
+thread_local constinit std::array<int, BOARD_CELLS> touched;
+thread_local constinit int white_king, black_king;
+thread_local constinit int side = WHITE;
+thread_local constinit int ep_square;
+thread_local constinit int fifty;
+thread_local constinit int game_ply;
+thread_local constinit std::array<HistoryEntry, GAME_HISTORY_SIZE> game_history;
+thread_local constinit std::uint8_t white_castled, black_castled;
+thread_local constinit int white_material, black_material;
+thread_local constinit int white_pieces, black_pieces;
+thread_local constinit int white_pawns, black_pawns;
 std::array<std::array<int, 100>, 100> distance;
-std::uint64_t white_men, black_men;
-unsigned board_setups;
+thread_local constinit std::uint64_t white_men, black_men;
+thread_local constinit unsigned board_setups;
 
 void sync_occupancy() {
     ++board_setups;

@@ -8,18 +8,18 @@
 
 #include "position/types.h"
 
-extern std::array<int, BOARD_CELLS> board;    // piece code per cell, 100 on the border
-extern std::array<int, BOARD_CELLS> touched;  // moves started from or ended on each square since setup
-extern int white_king, black_king;            // king squares
-extern int side;                              // side to move: 1 White, -1 Black
-extern int ep_square;                         // square passed over by the last double step, else 0
-extern int fifty;                             // half-moves since the last capture or pawn move
-extern int game_ply;                          // entries on game_history
-extern std::array<HistoryEntry, GAME_HISTORY_SIZE> game_history;
-extern std::uint8_t white_castled, black_castled;
-extern int white_material, black_material;    // non-king material, pawns at 100
-extern int white_pieces, black_pieces;        // knights, bishops, rooks, queens
-extern int white_pawns, black_pawns;
+extern thread_local constinit std::array<int, BOARD_CELLS> board;    // piece code per cell, 100 on the border
+extern thread_local constinit std::array<int, BOARD_CELLS> touched;  // moves started from or ended on each square since setup
+extern thread_local constinit int white_king, black_king;            // king squares
+extern thread_local constinit int side;                              // side to move: 1 White, -1 Black
+extern thread_local constinit int ep_square;                         // square passed over by the last double step, else 0
+extern thread_local constinit int fifty;                             // half-moves since the last capture or pawn move
+extern thread_local constinit int game_ply;                          // entries on game_history
+extern thread_local constinit std::array<HistoryEntry, GAME_HISTORY_SIZE> game_history;
+extern thread_local constinit std::uint8_t white_castled, black_castled;
+extern thread_local constinit int white_material, black_material;    // non-king material, pawns at 100
+extern thread_local constinit int white_pieces, black_pieces;        // knights, bishops, rooks, queens
+extern thread_local constinit int white_pawns, black_pawns;
 // The six counters above counted from the board; every setup that writes board
 // directly calls it, so the counters never describe men that are not there.
 void count_material();
@@ -28,14 +28,14 @@ void count_material();
 // and the evaluation visit a side's men without stepping over empty cells. Kept in step
 // with board by make_move and take_back; every setup that writes board directly ends
 // with sync_occupancy.
-extern std::uint64_t white_men, black_men;
+extern thread_local constinit std::uint64_t white_men, black_men;
 void sync_occupancy();
 // The same bits one kind at a time, index PAWN to KING ([0] unused), as the capture
 // generator and the evaluation sort a side's men.
 using KindSets = std::array<std::uint64_t, KING + 1>;
 // Setups that wrote board directly, counted by sync_occupancy (its only writer): a note
 // about a position kept across moves is void once the count has moved on.
-extern unsigned board_setups;
+extern thread_local constinit unsigned board_setups;
 
 inline constexpr std::array<int, BOARD_CELLS> square_bit = [] {
     std::array<int, BOARD_CELLS> bits{};

@@ -8,12 +8,12 @@
 
 #include "position/types.h"
 
-extern std::array<Move, MOVE_STACK_SIZE> moves;
-extern std::array<int, PLY_CAPACITY + 1> list_start;  // list of ply p: [list_start[p], list_start[p+1])
-extern int move_count;                                // end of the list built last
-extern int ply;                                       // moves made since the search root
+extern thread_local constinit std::array<Move, MOVE_STACK_SIZE> moves;
+extern thread_local constinit std::array<int, PLY_CAPACITY + 1> list_start;  // list of ply p: [list_start[p], list_start[p+1])
+extern thread_local constinit int move_count;                                // end of the list built last
+extern thread_local constinit int ply;                                       // moves made since the search root
 // Moves taken from each ply's list so far: zeroed by the generators, counted by pick_move.
-extern std::array<int, PLY_CAPACITY + 1> list_picks;
+extern thread_local constinit std::array<int, PLY_CAPACITY + 1> list_picks;
 
 // What gen_moves learnt about the position it generated for at each ply: whether the
 // side to move was in check there. last_move_legal uses it to test a move made from
@@ -24,7 +24,7 @@ struct LegalityHint {
     int game_ply;
     int in_check;  // -1: unknown
 };
-extern std::array<LegalityHint, PLY_CAPACITY + 1> legality_hint;
+extern thread_local constinit std::array<LegalityHint, PLY_CAPACITY + 1> legality_hint;
 
 // Every pseudo-legal move of the side to move, scored for ordering. A ply below 0
 // (take-backs after the engine's move) is treated as ply 0.

@@ -9,6 +9,7 @@
 
 #include "search/game.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/think.h"
 
 std::int64_t search_start;
@@ -74,8 +75,9 @@ void start_budget(int budget_ms) {
 }
 
 bool stop_test_fired() {
-    bool fire = !pondering && now_ms() >= deadline;
-    if (!fire && limits.node_limit > 0) fire = static_cast<std::int64_t>(nodes) + qnodes >= limits.node_limit;
+    if (helper_slot != 0) return helper_stop_test();  // helpers never look at the clock or input
+    bool fire = search_stop_requested() || (!pondering && now_ms() >= deadline);
+    if (!fire && limits.node_limit > 0) fire = search_nodes_total() >= limits.node_limit;
     if (!fire && input_polling) {
         if (input_hook) fire = input_hook();
         else fire = (xboard_mode ? input_ready() : key_pressed()) != 0;

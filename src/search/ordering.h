@@ -13,14 +13,14 @@
 inline constexpr int HISTORY_PLANES = 14;    // moving piece code + 7
 inline constexpr int HISTORY_MAX_CAP = 17000;
 
-extern MovePair hash_move;
-extern std::array<std::array<MovePair, PLY_CAPACITY>, PLY_CAPACITY> pv;  // triangular: row r from column r
+extern thread_local constinit MovePair hash_move;
+extern thread_local constinit std::array<std::array<MovePair, PLY_CAPACITY>, PLY_CAPACITY> pv;  // triangular: row r from column r
 // The promotion kind (0 for none) of each pv entry, beside the pair rather than in it, so
 // that the ordering matches on from/to and the pairs' size stay as they are.
-extern std::array<std::array<std::uint8_t, PLY_CAPACITY>, PLY_CAPACITY> pv_promotion;
-extern std::array<MovePair, PLY_CAPACITY> mate_killer, killer1, killer2;
-extern std::array<std::array<std::array<int, BOARD_CELLS>, BOARD_CELLS>, HISTORY_PLANES> history;
-extern int history_max;
+extern thread_local constinit std::array<std::array<std::uint8_t, PLY_CAPACITY>, PLY_CAPACITY> pv_promotion;
+extern thread_local constinit std::array<MovePair, PLY_CAPACITY> mate_killer, killer1, killer2;
+extern thread_local constinit std::array<std::array<std::array<int, BOARD_CELLS>, BOARD_CELLS>, HISTORY_PLANES> history;
+extern thread_local constinit int history_max;
 
 // Zero the killers and history at the start of a search.
 void clear_ordering();
@@ -35,9 +35,9 @@ inline constexpr int SCANNED_PICKS = 3;
 inline constexpr int PICKED = -INFINITE_SCORE;  // scores at or below this are spent
 // Written by scan_pick and pick_move (runners_up) and by sort_rest (the sorted run),
 // read by pick_move.
-extern std::array<std::array<int, SCANNED_PICKS - 1>, PLY_CAPACITY + 1> runners_up;  // index, or -1 for none
-extern std::array<std::uint16_t, MOVE_STACK_SIZE> sorted_index;  // a sorted ply's unpicked moves, best first
-extern std::array<int, PLY_CAPACITY + 1> sorted_end;             // end of that ply's run in sorted_index
+extern thread_local constinit std::array<std::array<int, SCANNED_PICKS - 1>, PLY_CAPACITY + 1> runners_up;  // index, or -1 for none
+extern thread_local constinit std::array<std::uint16_t, MOVE_STACK_SIZE> sorted_index;  // a sorted ply's unpicked moves, best first
+extern thread_local constinit std::array<int, PLY_CAPACITY + 1> sorted_end;             // end of that ply's run in sorted_index
 int scan_pick(int begin, int end);  // the first pick: best index or -1; fills runners_up[ply]
 void sort_rest(int begin, int end); // the unpicked moves of [begin, end) into the ply's sorted run
 

@@ -12,6 +12,7 @@
 #include "search/search.h"
 #include "search/think.h"
 #include "search/tt.h"
+#include "search/threads.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void print_uci_score(int score) {
 
 void print_uci_info(int depth, int score, int slot, const RootMove* line, int length) {
     const std::int64_t elapsed = now_ms() - search_start;
-    const long long total = static_cast<long long>(nodes) + qnodes;
+    const long long total = search_nodes_total();
     std::printf("info depth %d ", depth);
     if (slot > 0) std::printf("multipv %d ", slot);
     std::fputs("score ", stdout);
@@ -117,7 +118,7 @@ void print_thinking(int depth, int score) {
         std::fputs("\n", stdout);
         return;
     }
-    const long long total = static_cast<long long>(nodes) + qnodes;
+    const long long total = search_nodes_total();  // every search thread's nodes
     const long long elapsed = (now_ms() - search_start) / 1000;
     // Exactly one minute shows as 0:60; only beyond it do the minutes count.
     const long long minutes = elapsed > 60 ? elapsed / 60 : 0;

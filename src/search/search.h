@@ -4,10 +4,10 @@
 // driver and read by the nodes.
 #pragma once
 
-extern int nodes, qnodes, null_tries, null_cutoffs;
-extern int abort_search;      // 1 once the stop test fired: every level unwinds
-extern int iteration_depth;   // iteration in progress
-extern int first_root_move;   // 1 while the head of the root list is searched
+extern thread_local constinit int nodes, qnodes, null_tries, null_cutoffs;
+extern thread_local constinit int abort_search;      // 1 once the stop test fired: every level unwinds
+extern thread_local constinit int iteration_depth;   // iteration in progress
+extern thread_local constinit int first_root_move;   // 1 while the head of the root list is searched
 
 inline constexpr int NULL_MOVE_KEY = 0xDEADBEEF;  // xor'ed into the key's low word by a pass
 

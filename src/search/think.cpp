@@ -16,6 +16,7 @@
 #include "search/ordering.h"
 #include "search/output.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 int pondering;
@@ -52,8 +53,8 @@ bool root_move_legal(int idx) {
 
 // The last root line set, kept apart from the pv table, whose row 0 is emptied before
 // every root move: the line reported at the end of an iteration and the expected reply.
-std::array<RootMove, PLY_CAPACITY> best_line;
-int best_line_length = 0;
+thread_local constinit std::array<RootMove, PLY_CAPACITY> best_line{};
+thread_local constinit int best_line_length = 0;
 
 // The root line: the move followed by the line of ply 1, up to its end marker.
 void set_root_line(const Move& m) {
@@ -93,35 +94,39 @@ void print_progress(int depth, int j, int idx) {
 
 void print_statistics() {
     const long long seconds = (now_ms() - search_start) / 1000;
-    const long long total = static_cast<long long>(nodes) + qnodes;
-    std::printf("\n H-Almacenadas = %6d, H-probadas = %6d,   H-exito = %6d\n", tt_stores, tt_probes, tt_hits);
-    std::printf(" nodos = %d, q-nodos = %d   total nodos = %lld \n", nodes, qnodes, total);
-    std::printf(" Evaluaciones cortas = %ld,  Evaluaciones completas = %ld\n", short_evals, full_evals);
-    std::printf(" nulos probados = %d, nulos exitos = %d  \n", null_tries, null_cutoffs);
+    const SearchCounts c = search_counts_total();  // every search thread's work
+    const long long total = c.nodes + c.qnodes;
+    std::printf("\n H-Almacenadas = %6lld, H-probadas = %6lld,   H-exito = %6lld\n", c.tt_stores, c.tt_probes, c.tt_hits);
+    std::printf(" nodos = %lld, q-nodos = %lld   total nodos = %lld \n", c.nodes, c.qnodes, total);
+    std::printf(" Evaluaciones cortas = %lld,  Evaluaciones completas = %lld\n", c.short_evals, c.full_evals);
+    std::printf(" nulos probados = %lld, nulos exitos = %lld  \n", c.null_tries, c.null_cutoffs);
     if ((now_ms() - search_start) / 1000 > 1)
         std::printf(" Crono = %ldseg, Pos/Seg = %lld\n", static_cast<long>(seconds), total / (seconds > 0 ? seconds : 1));
 }
 
+}  // namespace
+
 // Iterative deepening over the root list; returns the score of the last iteration.
-int iterate(int legal_moves) {
+int iterate(int legal_moves, int first_depth) {
+    const bool main_thread = helper_slot == 0;  // the only one that prints and watches the clock
     int score = 0;
     // At least one iteration runs whatever the budget or depth limit, so the move
     // played has always been searched and found legal.
     int last_depth = depth_limit < 1 ? 1 : depth_limit;
     if (iteration_cap > 0 && last_depth > iteration_cap) last_depth = iteration_cap;
-    for (int d = 1; d <= last_depth; ++d) {
+    for (int d = first_depth; d <= last_depth; ++d) {
         iteration_depth = d;
-        if (d > 1 && (abort_search || now_ms() - budget_start >= time_limit / 2)) break;
+        if (d > first_depth && (abort_search || (main_thread && now_ms() - budget_start >= time_limit / 2))) break;
 
-        int alpha = d == 1 ? -INFINITE_SCORE : score - ROOT_WINDOW;
-        int beta = d == 1 ? INFINITE_SCORE : score;
+        int alpha = d == first_depth ? -INFINITE_SCORE : score - ROOT_WINDOW;
+        int beta = d == first_depth ? INFINITE_SCORE : score;
         bool finished = false;  // a mate found or the only move confirmed: no more iterations
 
         for (int j = 0; root_begin() + j < root_end(); ++j) {
             if (abort_search) break;
             const int idx = root_begin() + j;
             pv[0][0].from = 0;
-            if (!xboard_mode && !uci()) print_progress(d, j, idx);
+            if (!xboard_mode && !uci() && main_thread) print_progress(d, j, idx);
             if (alpha >= MATE_THRESHOLD) {
                 finished = true;
                 break;
@@ -149,7 +154,7 @@ int iterate(int legal_moves) {
                 alpha = s;
                 beta = s + 1;
                 set_root_line(moves[idx]);
-                report_new_best(d, s);
+                if (main_thread) report_new_best(d, s);
                 if (s > MATE_THRESHOLD || (d == 2 && legal_moves == 1)) {
                     finished = true;
                     break;
@@ -164,7 +169,7 @@ int iterate(int legal_moves) {
                     alpha = r;
                     beta = r + 1;
                     set_root_line(moves[idx]);
-                    report_new_best(d, r);
+                    if (main_thread) report_new_best(d, r);
                     move_to_head(idx);
                 } else {
                     beta = INFINITE_SCORE;
@@ -172,12 +177,30 @@ int iterate(int legal_moves) {
             }
         }
         score = alpha;
-        if (uci() && !abort_search) print_uci_info(d, score, 0, best_line.data(), best_line_length);
+        if (uci() && !abort_search && main_thread) print_uci_info(d, score, 0, best_line.data(), best_line_length);
+        if (!abort_search) note_iteration(d, moves[root_begin()], score);
         if (finished) break;
     }
     return score;
 }
 
+namespace {
+
+// With helpers, the move played is this thread's own best, unless a helper completed a
+// deeper iteration than this thread did: then the deepest helper's best, and its score.
+void adopt_deeper_helper_move(int& score) {
+    const IterationResult* r = deeper_helper_result(completed_iteration.depth);
+    if (r == nullptr) return;
+    for (int i = root_begin(); i < root_end(); ++i) {
+        const Move& m = moves[i];
+        if (m.from == r->move.from && m.to == r->move.to && m.promotion == r->move.promotion) {
+            if (!root_move_legal(i)) return;
+            move_to_head(i);
+            score = r->score;
+            return;
+        }
+    }
+}
 
 // Several best root moves at each depth. Slot k searches the root moves from index k
 // on with a full window and brings its best to index k, so the slots before it are
@@ -252,8 +275,8 @@ int iterate_multipv(int legal_moves, int lines) {
     return score;
 }
 
-// searchmoves: the root list keeps only the moves the front end named, in their order
-// of generation.
+}  // namespace
+
 void keep_allowed_root_moves() {
     if (limits.only_count == 0) return;
     int kept = root_begin();
@@ -270,6 +293,8 @@ void keep_allowed_root_moves() {
     list_start[1] = kept;
     move_count = kept;
 }
+
+namespace {
 
 // The root list and its count of legal moves, with the killers and history cleared.
 int prepare_root() {
@@ -296,7 +321,11 @@ int run_search(int legal_moves) {
     keep_allowed_root_moves();
     iteration_depth = 1;
     best_line_length = 0;
-    return limits.multipv > 1 ? iterate_multipv(legal_moves, limits.multipv) : iterate(legal_moves);
+    start_helpers(legal_moves);
+    int score = limits.multipv > 1 ? iterate_multipv(legal_moves, limits.multipv) : iterate(legal_moves, 1);
+    stop_helpers();
+    if (limits.multipv <= 1) adopt_deeper_helper_move(score);
+    return score;
 }
 
 // A stop inside the first iteration can leave an unsearched, illegal head; the first

@@ -12,6 +12,11 @@ extern int pondering;  // 1 during a search on the opponent's time; set by think
 // Decide, print and make the engine's move for the side to move.
 void think();
 
+// The iterative deepening of one search thread over the root list of ply 0, from
+// iteration first_depth on (the first with a full window); returns the score of the
+// last iteration. Run by think and by every helper thread of the search.
+int iterate(int legal_moves, int first_depth);
+
 // Deepest iteration any search may start whatever the depth limit; 0 = no cap. Set
 // only by fuzz targets, which must keep every search short.
 extern int iteration_cap;
@@ -33,6 +38,9 @@ struct SearchLimits {
     std::array<RootMove, ROOT_MOVES_CAPACITY> only_moves{};
 };
 extern SearchLimits limits;
+// searchmoves: the root list (ply 0, just generated) keeps only the moves the front end
+// named, in their order of generation. Every search thread applies it to its own list.
+void keep_allowed_root_moves();
 
 // The outcome of search_position: the chosen move's index in the root list (-1 when
 // the side to move has no legal move), the reply the line expects (from 0 when none

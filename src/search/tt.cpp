@@ -9,7 +9,7 @@
 
 TTEntry* tt = nullptr;
 int tt_entries = TT_ENTRIES;
-int tt_probes, tt_hits, tt_stores;
+thread_local constinit int tt_probes, tt_hits, tt_stores;
 
 namespace {
 std::size_t table_bytes(int entries) { return static_cast<std::size_t>(entries) * sizeof(TTEntry); }
@@ -44,7 +44,7 @@ int tt_hashfull() {
     const int sample = tt_entries < SAMPLE_ENTRIES ? tt_entries : SAMPLE_ENTRIES;
     int used = 0;
     for (int i = 0; i < sample; ++i)
-        if (tt[i].key_lo != 0 || tt[i].key_hi != 0 || tt[i].depth != 0) ++used;
+        if (tt_load(tt[i].check) != 0 || tt_load(tt[i].data) != 0) ++used;
     return used * 1000 / sample;
 }
 
@@ -59,7 +59,7 @@ void tt_free() {
 
 void tt_store(int depth, int bound, int score, int move_from, int move_to) {
     TTEntry& e = tt[tt_index(hash_key)];
-    if (depth < e.depth) return;
+    if (depth < tt_depth(tt_load(e.data))) return;
     // Bounds never carry a mate distance: clamped, they still bound the true score
     // and need no conversion when read at another height.
     if (bound == BOUND_LOWER) {
@@ -71,12 +71,20 @@ void tt_store(int depth, int bound, int score, int move_from, int move_to) {
     } else if (score < -MATE_THRESHOLD) {
         score -= ply;
     }
-    e.key_lo = key_low(hash_key);
-    e.key_hi = key_high(hash_key);
-    e.depth = depth;
-    e.score = static_cast<std::int16_t>(score);
-    e.bound = static_cast<std::uint16_t>(bound) & 3u;
-    e.move_from = static_cast<std::uint16_t>(move_from) & 127u;
-    e.move_to = static_cast<std::uint16_t>(move_to) & 127u;
+    const std::uint64_t data = tt_pack(depth, score, bound, move_from, move_to);
+    tt_save(e.data, data);
+    tt_save(e.check, hash_key ^ data);
     ++tt_stores;
+}
+
+TTFields tt_read(TTEntry& e) {
+    const std::uint64_t data = tt_load(e.data);
+    return {tt_load(e.check) ^ data, tt_depth(data), tt_score(data), tt_bound(data), tt_move_from(data),
+            tt_move_to(data)};
+}
+
+void tt_write(TTEntry& e, const TTFields& f) {
+    const std::uint64_t data = tt_pack(f.depth, f.score, f.bound, f.move_from, f.move_to);
+    tt_save(e.data, data);
+    tt_save(e.check, f.key ^ data);
 }

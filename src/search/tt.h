@@ -3,6 +3,7 @@
 // tt_probe (both called from the full-width search only).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "position/keys.h"
@@ -16,21 +17,50 @@ inline constexpr int TT_DEFAULT_MB = 15;
 inline constexpr int BOUND_NONE = 0, BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3;
 inline constexpr int BOUND_CLAMP = 31744;   // largest magnitude a stored bound may carry
 
-// Sixteen bytes, so an entry never straddles two cache lines; squares need 7 bits.
+// Sixteen bytes, so an entry never straddles two cache lines. Every search thread reads
+// and writes the table at once, so an entry is two words that are only ever loaded and
+// stored whole as relaxed atomics: the packed fields, and the key xor'ed with them. An
+// entry torn between two writers then fails the key check, like any other position's.
 struct TTEntry {
-    std::uint32_t key_lo;
-    std::uint32_t key_hi;
-    std::int32_t depth;
-    std::int16_t score;  // stored scores stay within ±(MATE_SCORE + PLY_CAPACITY)
-    std::uint16_t bound : 2;
-    std::uint16_t move_from : 7;
-    std::uint16_t move_to : 7;
+    std::uint64_t check;  // position key ^ data
+    std::uint64_t data;   // depth (32 bits), score (16), bound (2), move from (7), move to (7)
 };
 static_assert(sizeof(TTEntry) == 16);
 
+// The fields of an entry, unpacked.
+struct TTFields {
+    std::uint64_t key;
+    int depth;
+    int score;  // stored scores stay within ±(MATE_SCORE + PLY_CAPACITY)
+    int bound;
+    int move_from, move_to;
+};
+
+inline std::uint64_t tt_pack(int depth, int score, int bound, int move_from, int move_to) {
+    return static_cast<std::uint32_t>(depth) | static_cast<std::uint64_t>(static_cast<std::uint16_t>(score)) << 32 |
+           static_cast<std::uint64_t>(bound & 3) << 48 | static_cast<std::uint64_t>(move_from & 127) << 50 |
+           static_cast<std::uint64_t>(move_to & 127) << 57;
+}
+inline int tt_depth(std::uint64_t data) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(data)); }
+inline int tt_score(std::uint64_t data) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(data >> 32)); }
+inline int tt_bound(std::uint64_t data) { return static_cast<int>(data >> 48) & 3; }
+inline int tt_move_from(std::uint64_t data) { return static_cast<int>(data >> 50) & 127; }
+inline int tt_move_to(std::uint64_t data) { return static_cast<int>(data >> 57); }
+
+inline std::uint64_t tt_load(std::uint64_t& word) {
+    return std::atomic_ref<std::uint64_t>(word).load(std::memory_order_relaxed);
+}
+inline void tt_save(std::uint64_t& word, std::uint64_t value) {
+    std::atomic_ref<std::uint64_t>(word).store(value, std::memory_order_relaxed);
+}
+
+// For inspection and tests: the entry's fields, and an entry written from fields.
+TTFields tt_read(TTEntry& e);
+void tt_write(TTEntry& e, const TTFields& f);
+
 extern TTEntry* tt;           // tt_entries entries, or null before the first init_game
 extern int tt_entries;        // TT_ENTRIES unless a front end asked for another size
-extern int tt_probes, tt_hits, tt_stores;  // tt_stores counts from program start
+extern thread_local constinit int tt_probes, tt_hits, tt_stores;  // tt_stores counts from program start
 
 bool tt_allocate();  // first call allocates; false when memory is short
 void tt_clear();
@@ -53,26 +83,27 @@ inline std::uint32_t tt_index(std::uint64_t key) {
 // full-width node probes, and the score then stays in a register.
 inline int tt_probe(int depth, int* score) {
     ++tt_probes;
-    const TTEntry& e = tt[tt_index(hash_key)];
-    if (e.key_lo != key_low(hash_key) || e.key_hi != key_high(hash_key)) {
+    TTEntry& e = tt[tt_index(hash_key)];
+    const std::uint64_t data = tt_load(e.data);
+    if ((tt_load(e.check) ^ data) != hash_key) {
         hash_move = {0, 0};
         *score = 0;
         return BOUND_NONE;
     }
     ++tt_hits;
     // The move is useful for ordering even when the entry is too shallow to trust.
-    hash_move = {e.move_from, e.move_to};
-    if (e.depth < depth) {
+    hash_move = {tt_move_from(data), tt_move_to(data)};
+    if (tt_depth(data) < depth) {
         *score = 0;
         return BOUND_NONE;
     }
     // Exact mates are stored as distances from the stored node; turn them back into
     // distances from the root at this node's height.
-    int s = e.score;
+    int s = tt_score(data);
     if (s > MATE_THRESHOLD) s -= ply;
     else if (s < -MATE_THRESHOLD) s += ply;
     *score = s;
-    return e.bound;  // two bits: none, upper, lower or exact
+    return tt_bound(data);  // none, upper, lower or exact
 }
 
 // Depth-preferred store of the node's result at the current key and ply.

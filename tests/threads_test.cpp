@@ -1,0 +1,325 @@
+// The parallel search: what one thread does stays as it was, helpers add their work
+// to the counters, threaded searches play legal moves over the protocol, and searches
+// stopped by input, by quit or by the end of input leave no thread behind.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <dirent.h>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "search/game.h"
+#include "position/attack.h"
+#include "position/board.h"
+#include "position/fen.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "search/clock.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "search/think.h"
+#include "search/tt.h"
+#include "eval/eval.h"
+#include "search/threads.h"
+#include "support/engine_process.h"
+#include "support/position_check.h"
+#include "support/stdout_capture.h"
+
+namespace {
+
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int STORM_SEARCHES = 200;  // the instrumented builds run several times slower
+#else
+constexpr int STORM_SEARCHES = 1000;
+#endif
+
+const char* const MIDDLEGAME = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8";
+
+int running_threads() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (const dirent* e = readdir(dir))
+            if (e->d_name[0] != '.') ++count;
+        closedir(dir);
+    }
+    return count;
+}
+
+struct SearchOutcome {
+    long long nodes;
+    int from, to;
+};
+
+// One fixed-depth search from a fresh setup of the position with the given threads.
+SearchOutcome search_at_depth(const char* fen, int depth, int threads) {
+    setup(fen);
+    for (auto& row : pv) row.fill({0, 0});
+    hash_move = {0, 0};
+    set_search_threads(threads);
+    xboard_mode = 1;
+    input_polling = 0;
+    pondering = 0;
+    depth_limit = depth;
+    time_limit = DEPTH_ONLY_TIME_LIMIT;
+    const int before = game_ply;
+    capture_stdout([] { think(); });
+    set_search_threads(1);
+    input_polling = 1;
+    xboard_mode = 0;
+    EXPECT_EQ(game_ply, before + 1) << "a move was made";
+    const HistoryEntry& e = game_history[game_ply - 1];
+    return {search_nodes_total(), e.from, e.to};
+}
+
+TEST(Threads, CountIsClampedIntoTheMachinesRange) {
+    const int most = max_search_threads();
+    EXPECT_GE(most, 1);
+    EXPECT_LE(most, MAX_SEARCH_THREADS);
+    for (long asked : {0L, -3L, LONG_MIN}) EXPECT_EQ(set_search_threads(asked), 1) << asked;
+    for (long asked : {static_cast<long>(most) + 1, 1000L, LONG_MAX}) EXPECT_EQ(set_search_threads(asked), most);
+    EXPECT_EQ(set_search_threads(most), most);
+    EXPECT_EQ(set_search_threads(1), 1);
+    EXPECT_EQ(search_threads, 1);
+}
+
+// Helpers share the table and nothing else: a threaded search in between leaves a later
+// one-thread search of the same setup exactly as it was.
+TEST(Threads, OneThreadSearchIsUntouchedByAThreadedOneBefore) {
+    const SearchOutcome alone = search_at_depth(MIDDLEGAME, 8, 1);
+    search_at_depth(MIDDLEGAME, 8, 4);
+    const SearchOutcome again = search_at_depth(MIDDLEGAME, 8, 1);
+    EXPECT_EQ(again.nodes, alone.nodes);
+    EXPECT_EQ(again.from, alone.from);
+    EXPECT_EQ(again.to, alone.to);
+}
+
+TEST(Threads, CountersAddUpEveryThreadsWork) {
+    if (max_search_threads() < 2) GTEST_SKIP() << "one hardware thread";
+    const SearchOutcome threaded = search_at_depth(MIDDLEGAME, 9, 4);
+    const SearchCounts c = search_counts_total();
+    EXPECT_EQ(threaded.nodes, c.nodes + c.qnodes);
+    // The main thread's own counters are part of the sums, the helpers' the rest.
+    EXPECT_GT(c.nodes, nodes);
+    EXPECT_GT(c.qnodes, qnodes);
+    EXPECT_GT(c.tt_probes, tt_probes);
+    EXPECT_GT(c.full_evals, full_evals);
+    // The move is made: the mover's king is not left in check.
+    EXPECT_EQ(position_inconsistency(), "");
+    EXPECT_FALSE(attacked(side == WHITE ? black_king : white_king, side));
+}
+
+// The front end's way to stop a search it runs beside its input loop: many searches
+// started and stopped at once end every time, and no thread outlives them.
+TEST(Threads, BackgroundSearchesStoppedAtOnceLeaveNoThread) {
+    setup(MIDDLEGAME);
+    set_search_threads(4);
+    xboard_mode = 1;
+    input_polling = 0;
+    pondering = 0;
+    depth_limit = DEFAULT_DEPTH_LIMIT;
+    time_limit = DEPTH_ONLY_TIME_LIMIT;
+    // A sanitizer's runtime may start a thread of its own with the first one created.
+    capture_stdout([] {
+        start_background_search(think);
+        stop_background_search();
+    });
+    const int threads_before = running_threads();
+    const std::string out = capture_stdout([] {
+        for (int i = 0; i < STORM_SEARCHES; ++i) {
+            start_background_search(think);
+            if (i % 2 == 1) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            stop_background_search();
+            ASSERT_FALSE(background_search_running());
+        }
+    });
+    set_search_threads(1);
+    input_polling = 1;
+    xboard_mode = 0;
+    EXPECT_EQ(running_threads(), threads_before);
+    // Every search played its move, on the search thread's own copy of the position.
+    std::size_t moves_played = 0;
+    for (std::size_t at = out.find("move "); at != std::string::npos; at = out.find("move ", at + 1)) ++moves_played;
+    EXPECT_EQ(moves_played, static_cast<std::size_t>(STORM_SEARCHES));
+    EXPECT_EQ(game_ply, 0);
+    stop_background_search();  // none runs: returns at once
+}
+
+// The engine's moves read back into a board of our own, to check that each is legal.
+class Game {
+public:
+    Game() { setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"); }
+    // Plays "e2e4"-style text; false when it is no legal move here.
+    bool play(const std::string& text) {
+        if (text.size() < 4) return false;
+        const int from = (text[0] - 'a' + 1) + 10 * (text[1] - '1' + 2);
+        const int to = (text[2] - 'a' + 1) + 10 * (text[3] - '1' + 2);
+        ply = 0;
+        gen_moves();
+        for (int i = list_start[0]; i < list_start[1]; ++i) {
+            const Move& m = moves[i];
+            if (m.from != from || m.to != to) continue;
+            if (text.size() > 4 && m.promotion != piece_kind_from_letter(text[4])) continue;
+            make_move(i);
+            if (last_move_legal()) {
+                ply = 0;
+                return true;
+            }
+            take_back();
+        }
+        return false;
+    }
+};
+
+class ThreadedXboard {
+public:
+    explicit ThreadedXboard(const std::string& threads) : engine({"--threads", threads}) {
+        engine.send("xboard");
+        engine.read_until("Su jugada: \n");
+    }
+    void say(const std::string& line) {
+        engine.send(line);
+        engine.send("ping " + std::to_string(++pings));
+        engine.read_until("pong " + std::to_string(pings) + "\n", 60000);
+        EXPECT_TRUE(engine.found()) << line;
+    }
+    // The output of a search up to and including its move line.
+    std::string until_move(const std::string& line) {
+        engine.send(line);
+        std::string out = engine.read_until("  \n", 60000);
+        EXPECT_TRUE(engine.found()) << line << ": " << out;
+        return out;
+    }
+    EngineProcess engine;
+    int pings = 0;
+};
+
+const std::regex THINKING_LINE(R"((\d+) -?\d+ \d+ (\d+)    ([a-h][1-8]-[a-h][1-8] )+)");
+const std::regex MOVE_LINE(R"(move ([a-h][1-8][a-h][1-8][qrbn]?)  )");
+
+// Checks a search's output: thinking lines whose node counts grow, then a legal move,
+// which it returns.
+std::string check_search(const std::string& out, Game& game) {
+    std::istringstream lines(out);
+    long long last_nodes = 0;
+    std::string move;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, THINKING_LINE)) {
+            const long long n = std::stoll(m[2]);
+            EXPECT_GE(n, last_nodes) << line;
+            last_nodes = n;
+        } else if (std::regex_match(line, m, MOVE_LINE)) {
+            move = m[1];
+        } else {
+            ADD_FAILURE() << "unexpected line: " << line;
+        }
+    }
+    EXPECT_TRUE(game.play(move)) << "illegal move: " << move;
+    return move;
+}
+
+TEST(Threads, FourThreadsPlayLegalMovesUnderXboard) {
+    ThreadedXboard x("4");
+    Game game;
+    x.say("new");
+    x.say("sd 9");
+    // The engine plays both sides: each "go" answers for the side to move.
+    for (int i = 0; i < 4; ++i) check_search(x.until_move("go"), game);
+    x.say("st 1");
+    const auto start = std::chrono::steady_clock::now();
+    check_search(x.until_move("go"), game);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    x.engine.send("quit");
+    EXPECT_EQ(x.engine.wait_exit(), 1);
+    EXPECT_EQ(x.engine.stderr_text(), "");
+}
+
+// Each search is stopped by the ping that follows its "go": the move comes first, then
+// the pong. A ping that reaches the engine's input buffer together with "go" is only
+// seen after the search, which then runs its second; the pause makes that rare.
+TEST(Threads, SearchesStoppedByInputOneAfterAnother) {
+    ThreadedXboard x("4");
+    const int searches = STORM_SEARCHES;
+    int moves_seen = 0;
+    for (int i = 0; i < searches; ++i) {
+        x.engine.send("new");
+        x.engine.send("st 1");
+        x.engine.send("go");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        x.engine.send("ping " + std::to_string(++x.pings));
+        const std::string out = x.engine.read_until("pong " + std::to_string(x.pings) + "\n", 30000);
+        ASSERT_TRUE(x.engine.found()) << "search " << i << ": " << out;
+        if (out.find("move ") != std::string::npos) ++moves_seen;
+    }
+    EXPECT_EQ(moves_seen, searches);
+    x.engine.send("quit");
+    EXPECT_EQ(x.engine.wait_exit(), 1);
+    EXPECT_EQ(x.engine.stderr_text(), "");
+}
+
+TEST(Threads, QuitDuringAnEightThreadSearchEndsTheProcess) {
+    ThreadedXboard x("8");
+    x.say("new");
+    x.say("sd 40");
+    x.engine.send("go");
+    x.engine.read_until("\n6 ", 60000);  // well into the search
+    x.engine.send("quit");
+    const std::string out = x.engine.read_to_end();
+    EXPECT_NE(out.find("move "), std::string::npos) << out;
+    EXPECT_EQ(x.engine.wait_exit(), 1);
+    EXPECT_EQ(x.engine.stderr_text(), "");
+}
+
+TEST(Threads, EndOfInputDuringAThreadedSearchEndsTheProcess) {
+    ThreadedXboard x("4");
+    x.say("new");
+    x.say("sd 40");
+    x.engine.send("go");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    x.engine.close_stdin();
+    EXPECT_NE(x.engine.read_to_end().find("move "), std::string::npos);
+    EXPECT_EQ(x.engine.wait_exit(), 1);
+    EXPECT_EQ(x.engine.stderr_text(), "");
+}
+
+// On the console a key stops the search; the statistics then count every thread.
+TEST(Threads, ConsoleSearchStoppedByAKeyPrintsSummedStatistics) {
+    EngineProcess engine({"--threads", "4"});
+    engine.read_until("Su jugada: ");
+    engine.send("GO");
+    engine.read_until("Ply ( 6)", 60000);
+    engine.send("Q");
+    const std::string out = engine.read_to_end();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"( nodos = (\d+), q-nodos = (\d+)   total nodos = (\d+) )")))
+        << out;
+    EXPECT_EQ(std::stoll(m[1]) + std::stoll(m[2]), std::stoll(m[3]));
+    EXPECT_EQ(engine.wait_exit(), 1);
+    EXPECT_EQ(engine.stderr_text(), "");
+}
+
+TEST(Threads, CommandLineCountIsClampedOrRefused) {
+    {
+        EngineProcess plain({"bench", "4"});
+        EngineProcess zero({"--threads", "0", "bench", "4"});
+        const std::string want = plain.read_to_end();
+        EXPECT_NE(want.find("Nodes searched  : "), std::string::npos);
+        EXPECT_EQ(zero.read_to_end().substr(0, want.find("Total time")), want.substr(0, want.find("Total time")));
+        EXPECT_EQ(zero.wait_exit(), 0);
+    }
+    for (const char* bad : {"four", "4x", ""}) {
+        EngineProcess engine({"--threads", bad});
+        EXPECT_EQ(engine.wait_exit(), 2) << bad;
+        EXPECT_NE(engine.stderr_text().find("--threads needs a number"), std::string::npos) << bad;
+    }
+    EngineProcess missing({"--threads"});
+    EXPECT_EQ(missing.wait_exit(), 2);
+    EngineProcess huge({"--threads", "99999999999999999999999", "bench", "2"});
+    EXPECT_NE(huge.read_to_end().find("Nodes searched  : "), std::string::npos);
+    EXPECT_EQ(huge.wait_exit(), 0);
+}
+
+}  // namespace
