@@ -323,3 +323,69 @@ TEST(Threads, CommandLineCountIsClampedOrRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A UCI dialogue with helper threads: analysis answered while it runs, options sent
+// during a search applied to the next one, MultiPV and pondering, a storm of searches
+// stopped at once, and quit in the middle of an eight-thread search.
+class ThreadedUci {
+public:
+    ThreadedUci() : engine({"uci"}) {}
+    std::string ready() {
+        engine.send("isready");
+        return engine.read_until("readyok\n", 30000);
+    }
+    std::string until_bestmove(int timeout_ms = 30000) {
+        std::string out = engine.read_until("bestmove ", timeout_ms);
+        if (engine.found()) out += engine.read_until("\n", 5000);
+        return out;
+    }
+    EngineProcess engine;
+};
+
+const std::regex UCI_BESTMOVE(R"(bestmove [a-h][1-8][a-h][1-8][qrbn]?( ponder [a-h][1-8][a-h][1-8][qrbn]?)?\n)");
+
+}  // namespace
+
+TEST(Threads, UciSearchesWithHelpers) {
+    ThreadedUci u;
+    u.engine.send("setoption name Threads value 4");
+    u.engine.send("position startpos moves e2e4 c7c5");
+    u.engine.send("go infinite");
+    u.engine.read_until("info depth 5 ", 30000);
+    ASSERT_TRUE(u.engine.found());
+    EXPECT_EQ(u.ready().find("bestmove"), std::string::npos);  // answered, the search goes on
+    // Applied to the next search, not to this one.
+    u.engine.send("setoption name Threads value 2");
+    u.engine.send("setoption name Hash value 32");
+    u.engine.send("stop");
+    std::string out = u.until_bestmove();
+    EXPECT_TRUE(std::regex_search(out, UCI_BESTMOVE)) << out;
+    ASSERT_NE(u.ready().find("readyok"), std::string::npos);
+
+    u.engine.send("setoption name MultiPV value 3");
+    u.engine.send("go depth 6");
+    out = u.until_bestmove();
+    EXPECT_NE(out.find("info depth 6 multipv 3 "), std::string::npos) << out;
+    u.engine.send("setoption name MultiPV value 1");
+
+    u.engine.send("go ponder wtime 3000 btime 3000");
+    u.engine.read_until("info depth 4 ", 30000);
+    u.engine.send("ponderhit");
+    out = u.until_bestmove();
+    EXPECT_TRUE(std::regex_search(out, UCI_BESTMOVE)) << out;
+
+    for (int i = 0; i < STORM_SEARCHES / 2; ++i) {
+        u.engine.send_raw("go infinite\nstop\n");
+        out = u.until_bestmove(10000);
+        ASSERT_TRUE(std::regex_search(out, UCI_BESTMOVE)) << "search " << i << ": " << out;
+    }
+
+    u.engine.send("setoption name Threads value 8");
+    u.engine.send("go infinite");
+    u.engine.read_until("info depth 6 ", 30000);
+    u.engine.send("quit");
+    EXPECT_EQ(u.engine.wait_exit(10000), 0);
+    EXPECT_EQ(u.engine.stderr_text(), "");
+}

@@ -2,7 +2,9 @@
 // then its answer ("isready" serves as the barrier that shows a command printed
 // nothing else), never a second command written ahead of a search.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <regex>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +70,9 @@ TEST(Uci, HandshakeFromTheCommandLineAndFromTheConsole) {
         "option name Clear Hash type button\n"
         "option name Ponder type check default false\n"
         "option name MultiPV type spin default 1 min 1 max 64\n"
+        "option name Threads type spin default 1 min 1 max " +
+        std::to_string(std::min(64u, std::max(1u, std::thread::hardware_concurrency()))) +
+        "\n"
         "uciok\n";
     {
         Uci u;

@@ -22,6 +22,7 @@
 #include "search/clock.h"
 #include "search/output.h"
 #include "search/think.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 namespace {
@@ -154,6 +155,7 @@ void print_options() {
     std::fputs("option name Clear Hash type button\n", stdout);
     std::fputs("option name Ponder type check default false\n", stdout);
     std::printf("option name MultiPV type spin default 1 min 1 max %d\n", MULTIPV_CAPACITY);
+    std::printf("option name Threads type spin default 1 min 1 max %d\n", max_search_threads());
 }
 
 // "setoption name N... [value V...]": names of several words, compared without case.
@@ -179,6 +181,9 @@ void cmd_setoption(const Words& w) {
         clear_tables();
     } else if (same_word(name, "Ponder")) {
         options.ponder = same_word(value, "true");
+    } else if (same_word(name, "Threads")) {
+        // A value that is no number leaves the count as it was; any number is clamped.
+        set_search_threads(static_cast<long>(number(value, -1000000, 1000000, search_threads)));
     } else if (same_word(name, "MultiPV")) {
         options.multipv = static_cast<int>(number(value, 1, MULTIPV_CAPACITY, options.multipv));
     } else {
@@ -264,6 +269,7 @@ struct SearchState {
     bool stopped = false;   // stop or ponderhit arrived, or the input ended
     bool quit = false;
     int budget_ms = 0;      // the real search's budget, used from ponderhit on
+    std::vector<std::string> deferred;  // setoption lines: they apply to the next search
 };
 SearchState search_state;
 
@@ -298,8 +304,10 @@ bool handle_during_search(const std::string& line) {
         search_state.quit = true;
         search_state.stopped = true;
         return true;
+    } else if (w[0] == "setoption") {
+        search_state.deferred.push_back(line);
     }
-    // Everything else (position, go, setoption ...) has no place during a search.
+    // Everything else (position, go ...) has no place during a search.
     return false;
 }
 
@@ -328,6 +336,8 @@ int clock_budget(long long own_ms, long long opponent_ms, long long increment_ms
     }
     return time_budget(tc, static_cast<int>(std::min<long long>(own_ms / 10, INT_MAX)));
 }
+
+void print_bestmove(const RootResult& result);
 
 void cmd_go(const Words& w) {
     constexpr long long MAX_MS = 1LL << 40;
@@ -409,8 +419,13 @@ void cmd_go(const Words& w) {
         handle_during_search(line);
     }
     if (search_state.quit) leave(0);
+    print_bestmove(result);
+    // Options sent during the search (a new table size, another thread count) take
+    // effect now, between searches.
+    for (const std::string& deferred : search_state.deferred) cmd_setoption(split(deferred));
+}
 
-
+void print_bestmove(const RootResult& result) {
     char from[3], to[3];
     if (result.best < 0) {
         say("bestmove (none)\n");
