@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int LOW_CLOCK_CS = 1000;          // ten seconds or less on our clock: spend thriftily
-constexpr long long LOW_CLOCK_RESERVE_MS = 150;  // never budgeted: the pipe, the process, the last poll
-constexpr int LOW_CLOCK_RESERVE_SHARE = 4;  // nor the clock's quarter, when that is more
 constexpr std::size_t SETBOARD_TEXT = 9;    // "setboard" and one blank come before the record
 constexpr long long SECONDS_CAP = 1000000000000LL;  // whole seconds read beyond this count as this
 constexpr int MS_DIGITS = 3;                // decimals of a second that still count
@@ -194,37 +191,6 @@ void handle(LoopState& st, char* line, char* word) {
 
 }  // namespace
 
-int time_budget(TimeControl& tc, int centiseconds) {
-    // All in long long: no field, however extreme, can overflow the arithmetic.
-    const long long own = 10LL * centiseconds;
-    // With ten seconds or less the thrifty divisors apply, to the time really left.
-    const bool low = centiseconds <= LOW_CLOCK_CS;
-    long long budget = -1;
-    if (tc.moves_per_control == 0 && tc.increment_ms >= 0) {
-        budget = (low || own < tc.opponent_ms ? own / 36 : own / 26) + tc.increment_ms;
-    } else {
-        if (!tc.control_passed) {
-            const long long left = static_cast<long long>(tc.moves_per_control) - game_ply / 2 - (side == WHITE ? 1 : 0);
-            if (left > 1) {
-                budget = own / left;
-            } else {
-                // At the last move before the control spend a quarter. A count at or below
-                // 0 (moves made in force mode, a set-up mid-control) has passed the control too.
-                tc.control_passed = 1;
-                if (left == 1) budget = own / 4;
-            }
-        }
-        if (budget < 0) budget = !low && own > tc.opponent_ms ? own / 16 : own / 25;
-    }
-    if (low) {
-        // A low clock keeps a reserve whatever the increment, or the move would arrive
-        // after the flag falls; with none left to spend, the one iteration that always
-        // runs decides.
-        const long long reserve = std::max(LOW_CLOCK_RESERVE_MS, own / LOW_CLOCK_RESERVE_SHARE);
-        budget = std::clamp(budget, 0LL, std::max(0LL, own - reserve));
-    }
-    return clamp_to_int(budget);
-}
 
 void xboard_loop() {
     LoopState st;

@@ -34,3 +34,17 @@ int key_pressed();      // console: a character waiting (pushed back for the nex
 void stop_test();
 // The same test, telling whether it fired this time.
 bool stop_test_fired();
+
+// The time-control fields of a game: what the xboard loop keeps from level, otim and
+// time, and what the UCI loop fills from each go.
+struct TimeControl {
+    int moves_per_control = 0;  // 0: the whole game is one control
+    int increment_ms = 0;
+    int opponent_ms = 0;        // latest otim
+    int control_passed = 0;     // 1 after the last move before the control
+};
+
+// The budget of one search from our clock in centiseconds; may set control_passed.
+// Reads game_ply and side.
+int time_budget(TimeControl& tc, int centiseconds);
+

@@ -44,7 +44,7 @@ long long protocol_score(int score) {
 }
 
 void print_xboard_thinking(int depth, int score) {
-    const long long total = static_cast<long long>(nodes) + qnodes;
+    const long long total = search_nodes_total();  // every search thread's nodes
     const long long centis = (now_ms() - search_start) / 10;
     std::printf("%d %lld %lld %lld    ", depth, protocol_score(score), centis, total);
     print_line(XBOARD_LINE_MOVES, true);
@@ -52,14 +52,117 @@ void print_xboard_thinking(int depth, int score) {
     std::fflush(stdout);
 }
 
+constexpr int THINKING_FROM_DEPTH = 5;  // console and xboard lines begin with the fifth iteration
+constexpr const char* MOVE_LINE_TAIL = "                           \n ";  // 27 blanks
+
+void protocol_line(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+void print_statistics() {
+    const long long seconds = (now_ms() - search_start) / 1000;
+    const SearchCounts c = search_counts_total();  // every search thread's work
+    const long long total = c.nodes + c.qnodes;
+    std::printf("\n H-Almacenadas = %6lld, H-probadas = %6lld,   H-exito = %6lld\n", c.tt_stores, c.tt_probes, c.tt_hits);
+    std::printf(" nodos = %lld, q-nodos = %lld   total nodos = %lld \n", c.nodes, c.qnodes, total);
+    std::printf(" Evaluaciones cortas = %lld,  Evaluaciones completas = %lld\n", c.short_evals, c.full_evals);
+    std::printf(" nulos probados = %lld, nulos exitos = %lld  \n", c.null_tries, c.null_cutoffs);
+    if ((now_ms() - search_start) / 1000 > 1)
+        std::printf(" Crono = %ldseg, Pos/Seg = %lld\n", static_cast<long>(seconds), total / (seconds > 0 ? seconds : 1));
+}
+
+class ConsoleReport final : public SearchReport {
+public:
+    void progress(int depth, int number, int index) const override {
+        std::printf(" Ply (%2d)  Analizando..(%d) ", depth, number);
+        print_move(index);
+        std::fputs(" \r  ", stdout);
+    }
+    void new_best(int depth, int score, const RootMove*, int) const override {
+        if (depth >= THINKING_FROM_DEPTH) print_thinking(depth, score);
+    }
+    void iteration_done(int, int, const RootMove*, int) const override {}
+    void game_too_long() const override { std::fputs("\n TABLAS: partida demasiado larga\n", stdout); }
+    void stalemate() const override { std::fputs("\n TABLAS AHOGADO!!...\n", stdout); }
+    void resignation() const override {
+        std::fputs(MOVE_LINE_TAIL, stdout);
+        std::fputs("\nABANDONO!!\n", stdout);
+    }
+    void chosen_move(int index) const override {
+        std::fputs("Mi jugada: ", stdout);
+        print_move(index);
+        std::fputs(MOVE_LINE_TAIL, stdout);
+    }
+    void statistics() const override { print_statistics(); }
+    void side_banner() const override {
+        std::fputs(side == WHITE ? " BLANCAS JUEGAN \n\n" : " NEGRAS JUEGAN  \n\n", stdout);
+    }
+    void mate_delivered() const override {
+        std::fputs(side == BLACK ? "\n blancas ganan JAQUE MATE   " : "\n negras ganan JAQUE MATE   ", stdout);
+    }
+    void mate_ahead(int moves) const override { std::printf("\n MATE en %d  ", moves); }
+};
+
+class XboardReport final : public SearchReport {
+public:
+    void progress(int, int, int) const override {}
+    void new_best(int depth, int score, const RootMove*, int) const override {
+        if (depth >= THINKING_FROM_DEPTH) print_thinking(depth, score);
+    }
+    void iteration_done(int, int, const RootMove*, int) const override {}
+    void game_too_long() const override { protocol_line("1/2-1/2 {Game too long}\n"); }
+    void stalemate() const override { protocol_line("1/2-1/2 {Stalemate}\n"); }
+    void resignation() const override {
+        protocol_line(side == WHITE ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
+    }
+    // The predicted reply stays unsaid under the protocol: a front end reads every line
+    // it gets, and the prediction is no move of ours.
+    void chosen_move(int index) const override {
+        if (!pondering) print_move(index);
+    }
+    void statistics() const override {}
+    void side_banner() const override {}
+    void mate_delivered() const override { protocol_line(side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n"); }
+    void mate_ahead(int) const override {}
+};
+
+// The UCI loop prints the move itself (bestmove, after the search); the search shows
+// its lines from the first iteration, and announces nothing.
+class UciReport final : public SearchReport {
+public:
+    void progress(int, int, int) const override {}
+    void new_best(int depth, int score, const RootMove* line, int length) const override {
+        print_uci_info(depth, score, 0, line, length);
+    }
+    void iteration_done(int depth, int score, const RootMove* line, int length) const override {
+        print_uci_info(depth, score, 0, line, length);
+    }
+    void game_too_long() const override {}
+    void stalemate() const override {}
+    void resignation() const override {}
+    void chosen_move(int) const override {}
+    void statistics() const override {}
+    void side_banner() const override {}
+    void mate_delivered() const override {}
+    void mate_ahead(int) const override {}
+};
+
+const ConsoleReport console_report;
+const XboardReport xboard_report;
+const UciReport uci_report;
+
 }  // namespace
 
 Dialect output_dialect = Dialect::CONSOLE;
 
-void print_side_banner() {
-    if (xboard_mode) return;
-    std::fputs(side == WHITE ? " BLANCAS JUEGAN \n\n" : " NEGRAS JUEGAN  \n\n", stdout);
+const SearchReport& report() {
+    if (output_dialect == Dialect::UCI) return uci_report;
+    if (xboard_mode) return xboard_report;
+    return console_report;
 }
+
+void print_side_banner() { report().side_banner(); }
 
 void print_uci_score(int score) {
     if (score > MATE_THRESHOLD) std::printf("mate %d", (MATE_SCORE + 1 - score) / 2);

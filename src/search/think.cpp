@@ -27,16 +27,9 @@ namespace {
 
 constexpr int ROOT_WINDOW = 100;          // the iteration's window lies this far below the last score
 constexpr int NEW_BEST_MARGIN = 3;        // a later root move must beat the best by more than this
-constexpr int THINKING_FROM_DEPTH = 5;    // iterations that print a thinking line
 constexpr int RESIGN_SCORE = -31999;
 constexpr int ANNOUNCE_SCORE = 31970;     // mates this close are announced
 constexpr int ANNOUNCE_BASE = 31998;
-constexpr const char* MOVE_LINE_TAIL = "                           \n ";  // 27 blanks
-
-void xboard_line(const char* text) {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
-}
 
 int root_begin() { return list_start[0]; }
 int root_end() { return list_start[1]; }
@@ -70,38 +63,13 @@ void set_root_line(const Move& m) {
         best_line[best_line_length++] = {pv[0][k].from, pv[0][k].to, pv_promotion[0][k]};
 }
 
-bool uci() { return output_dialect == Dialect::UCI; }
-
-// A thinking line for a new best root move: from depth 5 on the console and under
-// xboard; at every depth under UCI, whose front ends show the search from its start.
-void report_new_best(int depth, int score) {
-    if (uci()) print_uci_info(depth, score, 0, best_line.data(), best_line_length);
-    else if (depth >= THINKING_FROM_DEPTH) print_thinking(depth, score);
-}
+void report_new_best(int depth, int score) { report().new_best(depth, score, best_line.data(), best_line_length); }
 
 // The new best root move goes to the head; the moves before it keep their order.
 void move_to_head(int idx) {
     const Move best = moves[idx];
     for (int i = idx; i > root_begin(); --i) moves[i] = moves[i - 1];
     moves[root_begin()] = best;
-}
-
-void print_progress(int depth, int j, int idx) {
-    std::printf(" Ply (%2d)  Analizando..(%d) ", depth, j + 1);
-    print_move(idx);
-    std::fputs(" \r  ", stdout);
-}
-
-void print_statistics() {
-    const long long seconds = (now_ms() - search_start) / 1000;
-    const SearchCounts c = search_counts_total();  // every search thread's work
-    const long long total = c.nodes + c.qnodes;
-    std::printf("\n H-Almacenadas = %6lld, H-probadas = %6lld,   H-exito = %6lld\n", c.tt_stores, c.tt_probes, c.tt_hits);
-    std::printf(" nodos = %lld, q-nodos = %lld   total nodos = %lld \n", c.nodes, c.qnodes, total);
-    std::printf(" Evaluaciones cortas = %lld,  Evaluaciones completas = %lld\n", c.short_evals, c.full_evals);
-    std::printf(" nulos probados = %lld, nulos exitos = %lld  \n", c.null_tries, c.null_cutoffs);
-    if ((now_ms() - search_start) / 1000 > 1)
-        std::printf(" Crono = %ldseg, Pos/Seg = %lld\n", static_cast<long>(seconds), total / (seconds > 0 ? seconds : 1));
 }
 
 }  // namespace
@@ -126,7 +94,7 @@ int iterate(int legal_moves, int first_depth) {
             if (abort_search) break;
             const int idx = root_begin() + j;
             pv[0][0].from = 0;
-            if (!xboard_mode && !uci() && main_thread) print_progress(d, j, idx);
+            if (main_thread) report().progress(d, j + 1, idx);
             if (alpha >= MATE_THRESHOLD) {
                 finished = true;
                 break;
@@ -177,7 +145,7 @@ int iterate(int legal_moves, int first_depth) {
             }
         }
         score = alpha;
-        if (uci() && !abort_search && main_thread) print_uci_info(d, score, 0, best_line.data(), best_line_length);
+        if (!abort_search && main_thread) report().iteration_done(d, score, best_line.data(), best_line_length);
         if (!abort_search) note_iteration(d, moves[root_begin()], score);
         if (finished) break;
     }
@@ -367,16 +335,14 @@ void think() {
     // The history has room for the search's lines on top of a full game, not for
     // more game moves: a game this long ends here as a draw.
     if (game_ply >= MAX_GAME_MOVES) {
-        if (xboard_mode) xboard_line("1/2-1/2 {Game too long}\n");
-        else std::fputs("\n TABLAS: partida demasiado larga\n", stdout);
+        report().game_too_long();
         return;
     }
 
     const int legal_moves = prepare_root();
 
     if (legal_moves == 0 && !attacked(side == WHITE ? white_king : black_king, -side)) {
-        if (xboard_mode) xboard_line("1/2-1/2 {Stalemate}\n");
-        else std::fputs("\n TABLAS AHOGADO!!...\n", stdout);
+        report().stalemate();
         return;
     }
     // A mated side goes on: no root move is legal, the score stays at or below
@@ -385,52 +351,30 @@ void think() {
     const int score = run_search(legal_moves);
 
     if (score <= RESIGN_SCORE) {
-        if (xboard_mode) {
-            xboard_line(side == WHITE ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
-        } else {
-            std::fputs(MOVE_LINE_TAIL, stdout);
-            std::fputs("\nABANDONO!!\n", stdout);
-        }
+        report().resignation();
         return;
     }
 
     make_head_legal();
     const int head = root_begin();
 
-    if (xboard_mode) {
-        // The predicted reply stays unsaid under the protocol: a front end reads
-        // every line it gets, and the prediction is no move of ours.
-        if (!pondering) print_move(head);
-    } else {
-        std::fputs("Mi jugada: ", stdout);
-        print_move(head);
-        std::fputs(MOVE_LINE_TAIL, stdout);
-    }
+    report().chosen_move(head);
     if (pondering) return;  // a ponder search only predicts and fills the table
-    if (!xboard_mode) print_statistics();
+    report().statistics();
 
     make_move(head);
     if (ponder_enabled) {
         pondering = 1;
         think();
     }
-    if (!xboard_mode && !test_mode) print_side_banner();
+    if (!test_mode) report().side_banner();
 
     // Read after the ponder search, which leaves pondering set until the next
     // command-started search: a search followed by pondering announces no mate.
     if (pondering || score < ANNOUNCE_SCORE) return;
     const int n = (ANNOUNCE_BASE - score) / 2;
-    if (n == 0) {
-        if (side == BLACK) {
-            if (xboard_mode) xboard_line("1-0 {White mates}\n");
-            else std::fputs("\n blancas ganan JAQUE MATE   ", stdout);
-        } else {
-            if (xboard_mode) xboard_line("0-1 {Black mates}\n");
-            else std::fputs("\n negras ganan JAQUE MATE   ", stdout);
-        }
-    } else if (!xboard_mode) {
-        std::printf("\n MATE en %d  ", n);
-    }
+    if (n == 0) report().mate_delivered();
+    else report().mate_ahead(n);
 }
 
 RootResult search_position() {
