@@ -71,6 +71,30 @@ TEST_F(TranspositionTable, DeeperEntriesSurviveShallowerStoresOfAnyPosition) {
     EXPECT_EQ(int{e.move_to}, 56);
 }
 
+// Under several threads each search has its generation: a deeper entry of an earlier
+// search gives way, one of the same search does not; negative depths survive packing.
+TEST_F(TranspositionTable, EntriesOfAnEarlierThreadedSearchGiveWay) {
+    const std::uint64_t other = KEY + static_cast<std::uint64_t>(TT_ENTRIES);  // same slot
+    const std::uint8_t saved = tt_generation;
+    tt_new_search();
+    tt_store(9, BOUND_EXACT, 10, 35, 55);
+    hash_key = other;
+    tt_store(2, BOUND_LOWER, 20, 36, 56);
+    EXPECT_EQ(slot(KEY).key, KEY) << "same search: depth decides";
+    tt_new_search();
+    tt_store(2, BOUND_LOWER, 20, 36, 56);
+    EXPECT_EQ(slot(other).key, other) << "an earlier search's entry gives way";
+    EXPECT_EQ(slot(other).depth, 2);
+    tt_store(-1, BOUND_UPPER, -5, 0, 0);  // in-check nodes below the horizon store depth 0 or less
+    EXPECT_EQ(slot(other).depth, 2) << "and a shallower store of this search does not replace";
+    hash_key = KEY + 2 * static_cast<std::uint64_t>(TT_ENTRIES);
+    tt_new_search();
+    tt_store(-1, BOUND_UPPER, -5, 0, 0);
+    EXPECT_EQ(slot(hash_key).depth, -1);
+    EXPECT_EQ(slot(hash_key).score, -5);
+    tt_generation = saved;
+}
+
 TEST_F(TranspositionTable, ProbeSetsTheHashMoveEvenWhenTheScoreIsTooShallow) {
     tt_store(5, BOUND_EXACT, 77, 35, 55);
     int s = -1;

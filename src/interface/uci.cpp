@@ -12,7 +12,6 @@
 #include "interface/cli_info.h"
 #include "interface/console.h"
 #include "search/game.h"
-#include "search/clock.h"
 #include "position/attack.h"
 #include "position/board.h"
 #include "position/fen.h"

@@ -289,6 +289,7 @@ int run_search(int legal_moves) {
     keep_allowed_root_moves();
     iteration_depth = 1;
     best_line_length = 0;
+    if (search_threads > 1) tt_new_search();
     start_helpers(legal_moves);
     int score = limits.multipv > 1 ? iterate_multipv(legal_moves, limits.multipv) : iterate(legal_moves, 1);
     stop_helpers();

@@ -39,6 +39,10 @@ bool tt_resize_mb(int mb) {
     return true;
 }
 
+std::uint8_t tt_generation = 0;
+
+void tt_new_search() { tt_generation = static_cast<std::uint8_t>(tt_generation == 255 ? 1 : tt_generation + 1); }
+
 int tt_hashfull() {
     if (tt == nullptr) return 0;
     const int sample = tt_entries < SAMPLE_ENTRIES ? tt_entries : SAMPLE_ENTRIES;
@@ -59,7 +63,10 @@ void tt_free() {
 
 void tt_store(int depth, int bound, int score, int move_from, int move_to) {
     TTEntry& e = tt[tt_index(hash_key)];
-    if (depth < tt_depth(tt_load(e.data))) return;
+    // Depth-preferred, but an entry of an earlier search gives way (with one thread every
+    // entry is of generation 0, so depth alone decides).
+    const std::uint64_t old = tt_load(e.data);
+    if (depth < tt_depth(old) && tt_entry_generation(old) == tt_generation) return;
     // Bounds never carry a mate distance: clamped, they still bound the true score
     // and need no conversion when read at another height.
     if (bound == BOUND_LOWER) {

@@ -23,7 +23,7 @@ inline constexpr int BOUND_CLAMP = 31744;   // largest magnitude a stored bound 
 // entry torn between two writers then fails the key check, like any other position's.
 struct TTEntry {
     std::uint64_t check;  // position key ^ data
-    std::uint64_t data;   // depth (32 bits), score (16), bound (2), move from (7), move to (7)
+    std::uint64_t data;   // depth (24 bits), search generation (8), score (16), bound (2), move from (7), move to (7)
 };
 static_assert(sizeof(TTEntry) == 16);
 
@@ -36,12 +36,21 @@ struct TTFields {
     int move_from, move_to;
 };
 
+// The search that wrote an entry, counted only while several threads search (one
+// thread stays at 0): a threaded search fills the table many times faster, and the
+// deep entries of earlier searches would keep the threads from sharing their results.
+// Written between searches by tt_new_search.
+extern std::uint8_t tt_generation;
+void tt_new_search();
+
 inline std::uint64_t tt_pack(int depth, int score, int bound, int move_from, int move_to) {
-    return static_cast<std::uint32_t>(depth) | static_cast<std::uint64_t>(static_cast<std::uint16_t>(score)) << 32 |
+    return (static_cast<std::uint32_t>(depth) & 0xFFFFFFu) | static_cast<std::uint64_t>(tt_generation) << 24 |
+           static_cast<std::uint64_t>(static_cast<std::uint16_t>(score)) << 32 |
            static_cast<std::uint64_t>(bound & 3) << 48 | static_cast<std::uint64_t>(move_from & 127) << 50 |
            static_cast<std::uint64_t>(move_to & 127) << 57;
 }
-inline int tt_depth(std::uint64_t data) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(data)); }
+inline int tt_depth(std::uint64_t data) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(data) << 8) >> 8; }
+inline int tt_entry_generation(std::uint64_t data) { return static_cast<int>(data >> 24) & 0xFF; }
 inline int tt_score(std::uint64_t data) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(data >> 32)); }
 inline int tt_bound(std::uint64_t data) { return static_cast<int>(data >> 48) & 3; }
 inline int tt_move_from(std::uint64_t data) { return static_cast<int>(data >> 50) & 127; }
