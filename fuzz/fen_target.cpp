@@ -6,7 +6,7 @@
 #include <string>
 
 #include "harness.h"
-#include "position/fen.h"
+#include "search/game.h"
 #include "walk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

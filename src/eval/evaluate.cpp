@@ -38,9 +38,9 @@ bool mating_potential(int pawns, int piece_material) {
 
 // Each side's men by kind (index 1 pawn .. 6 king), one bit per square as in the
 // occupancy bits; the piece loop walks a kind at a time.
-thread_local constinit KindSets white_kinds, black_kinds;
+thread_local constinit KindSets white_kinds{}, black_kinds{};
 
-thread_local constinit const PawnCacheEntry* pawn_entry;  // the formation of the current full evaluation
+thread_local constinit const PawnCacheEntry* pawn_entry{};  // the formation of the current full evaluation
 
 template <int C>
 void scan_side() {

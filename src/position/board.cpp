@@ -1,20 +1,20 @@
 #include "position/board.h"
 
-thread_local constinit std::array<int, BOARD_CELLS> board;
-thread_local constinit std::array<int, BOARD_CELLS> touched;
-thread_local constinit int white_king, black_king;
+thread_local constinit std::array<int, BOARD_CELLS> board{};
+thread_local constinit std::array<int, BOARD_CELLS> touched{};
+thread_local constinit int white_king{}, black_king{};
 thread_local constinit int side = WHITE;
-thread_local constinit int ep_square;
-thread_local constinit int fifty;
-thread_local constinit int game_ply;
-thread_local constinit std::array<HistoryEntry, GAME_HISTORY_SIZE> game_history;
-thread_local constinit std::uint8_t white_castled, black_castled;
-thread_local constinit int white_material, black_material;
-thread_local constinit int white_pieces, black_pieces;
-thread_local constinit int white_pawns, black_pawns;
+thread_local constinit int ep_square{};
+thread_local constinit int fifty{};
+thread_local constinit int game_ply{};
+thread_local constinit std::array<HistoryEntry, GAME_HISTORY_SIZE> game_history{};
+thread_local constinit std::uint8_t white_castled{}, black_castled{};
+thread_local constinit int white_material{}, black_material{};
+thread_local constinit int white_pieces{}, black_pieces{};
+thread_local constinit int white_pawns{}, black_pawns{};
 std::array<std::array<int, 100>, 100> distance;
-thread_local constinit std::uint64_t white_men, black_men;
-thread_local constinit unsigned board_setups;
+thread_local constinit std::uint64_t white_men{}, black_men{};
+thread_local constinit unsigned board_setups{};
 
 void sync_occupancy() {
     ++board_setups;

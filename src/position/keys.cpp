@@ -2,7 +2,7 @@
 
 #include "position/board.h"
 
-thread_local constinit std::uint64_t hash_key;
+thread_local constinit std::uint64_t hash_key{};
 std::array<std::array<std::uint64_t, KEY_SQUARES>, KEY_ROWS> piece_keys;
 std::uint64_t white_to_move_key, black_to_move_key;
 std::uint64_t side_change_key;

@@ -8,12 +8,12 @@
 #include "position/rays.h"
 #include "search/ordering.h"
 
-thread_local constinit std::array<Move, MOVE_STACK_SIZE> moves;
-thread_local constinit std::array<int, PLY_CAPACITY + 1> list_start;
-thread_local constinit int move_count;
-thread_local constinit int ply;
-thread_local constinit std::array<int, PLY_CAPACITY + 1> list_picks;
-thread_local constinit std::array<LegalityHint, PLY_CAPACITY + 1> legality_hint;
+thread_local constinit std::array<Move, MOVE_STACK_SIZE> moves{};
+thread_local constinit std::array<int, PLY_CAPACITY + 1> list_start{};
+thread_local constinit int move_count{};
+thread_local constinit int ply{};
+thread_local constinit std::array<int, PLY_CAPACITY + 1> list_picks{};
+thread_local constinit std::array<LegalityHint, PLY_CAPACITY + 1> legality_hint{};
 
 namespace {
 
@@ -245,7 +245,7 @@ struct KindNote {
     unsigned setups;
     KindSets men;
 };
-thread_local constinit std::array<KindNote, PLY_CAPACITY + 1> kind_notes;
+thread_local constinit std::array<KindNote, PLY_CAPACITY + 1> kind_notes{};
 
 // The note of this ply, written in place: the generators read the sets from it.
 template <int Side>

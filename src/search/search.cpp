@@ -14,10 +14,10 @@
 #include "search/ordering.h"
 #include "search/tt.h"
 
-thread_local constinit int nodes, qnodes, null_tries, null_cutoffs;
-thread_local constinit int abort_search;
-thread_local constinit int iteration_depth;
-thread_local constinit int first_root_move;
+thread_local constinit int nodes{}, qnodes{}, null_tries{}, null_cutoffs{};
+thread_local constinit int abort_search{};
+thread_local constinit int iteration_depth{};
+thread_local constinit int first_root_move{};
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 TTEntry* tt = nullptr;
 int tt_entries = TT_ENTRIES;
-thread_local constinit int tt_probes, tt_hits, tt_stores;
+thread_local constinit int tt_probes{}, tt_hits{}, tt_stores{};
 
 namespace {
 std::size_t table_bytes(int entries) { return static_cast<std::size_t>(entries) * sizeof(TTEntry); }
