@@ -17,7 +17,7 @@
 #include "position/fen.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
-#include "position/saved_position.h"
+#include "position/position_copy.h"
 #include "search/clock.h"
 #include "search/output.h"
 #include "search/think.h"
@@ -229,7 +229,8 @@ bool play_coordinate_move(std::string_view word) {
 void cmd_position(const Words& w) {
     if (w.size() < 2) return;
     std::size_t i = 2;
-    const SavedPosition before = save_position();
+    static PositionCopy before;  // large: kept out of the stack
+    save_position(before);
     if (w[1] == "startpos") {
         set_start_position();
     } else if (w[1] == "fen") {
@@ -239,7 +240,7 @@ void cmd_position(const Words& w) {
             fen += w[i];
         }
         if (!setup_fen(fen.c_str(), FenRefusal::KeepPosition, FenTables::Keep)) {
-            restore_position(before);
+            load_position(before);
             info_string("illegal position refused: " + fen);
             return;
         }
@@ -249,7 +250,7 @@ void cmd_position(const Words& w) {
     if (i < w.size() && w[i] == "moves") {
         for (++i; i < w.size(); ++i) {
             if (!play_coordinate_move(w[i])) {
-                restore_position(before);
+                load_position(before);
                 info_string("illegal move refused: " + std::string(w[i]) + "; the position stays as it was");
                 return;
             }

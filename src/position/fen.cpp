@@ -7,6 +7,7 @@
 #include "position/board.h"
 #include "position/keys.h"
 #include "position/movegen.h"
+#include "position/position_copy.h"
 
 namespace {
 
@@ -30,38 +31,6 @@ void grant_castling(int king_home, int rook_home, int king_code, std::uint8_t& c
 bool position_usable(bool placed_off_board) {
     if (placed_off_board || !board_playable()) return false;
     return !attacked(side == WHITE ? black_king : white_king, side);
-}
-
-// Everything the reading of a record writes before the record is judged.
-struct BoardState {
-    std::array<int, BOARD_CELLS> board, touched;
-    int white_king, black_king, side, ep_square;
-    std::uint8_t white_castled, black_castled;
-    int white_material, black_material, white_pieces, black_pieces, white_pawns, black_pawns;
-};
-
-BoardState save_board_state() {
-    return {board,          touched,        white_king,     black_king,     side,
-            ep_square,      white_castled,  black_castled,  white_material, black_material,
-            white_pieces,   black_pieces,   white_pawns,    black_pawns};
-}
-
-void restore_board_state(const BoardState& s) {
-    board = s.board;
-    touched = s.touched;
-    white_king = s.white_king;
-    black_king = s.black_king;
-    side = s.side;
-    ep_square = s.ep_square;
-    white_castled = s.white_castled;
-    black_castled = s.black_castled;
-    white_material = s.white_material;
-    black_material = s.black_material;
-    white_pieces = s.white_pieces;
-    black_pieces = s.black_pieces;
-    white_pawns = s.white_pawns;
-    black_pawns = s.black_pawns;
-    sync_occupancy();
 }
 
 }  // namespace
@@ -90,7 +59,8 @@ bool read_fen(const char* fen) {
     std::size_t i = 0;
     // What the reading below overwrites before it can judge the record: a refused
     // record leaves the position as it was.
-    const BoardState before = save_board_state();
+    static PositionCopy before;  // large: kept out of the stack, and setups run on one thread
+    save_position(before);
 
     board = empty_board;
 
@@ -160,7 +130,7 @@ bool read_fen(const char* fen) {
     // The check test below reads the occupancy bits, so they must describe this board.
     sync_occupancy();
     if (!position_usable(placed_off_board)) {
-        restore_board_state(before);
+        load_position(before);
         return false;
     }
 
