@@ -6,7 +6,7 @@
 #include "position/board.h"
 #include "position/keys.h"
 #include "position/rays.h"
-#include "search/ordering.h"
+#include "position/order_tables.h"
 
 thread_local constinit std::array<Move, MOVE_STACK_SIZE> moves{};
 thread_local constinit std::array<int, PLY_CAPACITY + 1> list_start{};

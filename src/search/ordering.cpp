@@ -5,13 +5,6 @@
 #include "position/board.h"
 #include "position/movegen.h"
 
-thread_local constinit MovePair hash_move{};
-thread_local constinit std::array<std::array<MovePair, PLY_CAPACITY>, PLY_CAPACITY> pv{};
-thread_local constinit std::array<std::array<std::uint8_t, PLY_CAPACITY>, PLY_CAPACITY> pv_promotion{};
-thread_local constinit std::array<MovePair, PLY_CAPACITY> mate_killer{}, killer1{}, killer2{};
-thread_local constinit std::array<std::array<std::array<int, BOARD_CELLS>, BOARD_CELLS>, HISTORY_PLANES> history{};
-thread_local constinit int history_max{};
-
 thread_local constinit std::array<std::array<int, SCANNED_PICKS - 1>, PLY_CAPACITY + 1> runners_up{};
 thread_local constinit std::array<std::uint16_t, MOVE_STACK_SIZE> sorted_index{};
 thread_local constinit std::array<int, PLY_CAPACITY + 1> sorted_end{};
