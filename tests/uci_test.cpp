@@ -120,8 +120,10 @@ TEST(Uci, PositionsAndMovesAreAppliedWholeOrNotAtAll) {
 // same lines at the same node counts, the same move.
 TEST(Uci, FixedDepthSearchIsTheXboardSearch) {
     constexpr int DEPTH = 8;
-    for (int i = 0; i < TEST_POSITION_COUNT; i += 4) {
-        const std::string fen = test_positions[i].fen;
+    // The bench positions: the start position and the suite's thirty.
+    std::vector<std::string> fens = {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"};
+    for (const TestPosition& p : test_positions) fens.push_back(p.fen);
+    for (const std::string& fen : fens) {
         Uci u;
         u.say("uci");
         u.say("position fen " + fen);
