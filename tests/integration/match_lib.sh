@@ -18,7 +18,8 @@ require_tools() {
 require_tools xboard xvfb-run fairymax xauth
 
 work=$(mktemp -d /tmp/tolvera_match.XXXXXX)
-# TOLVERA_MATCH_KEEP=1 keeps the games and logs for a look afterwards.
+# TOLVERA_MATCH_KEEP=1 keeps the games and logs for a look afterwards;
+# TOLVERA_MATCH_TIMEOUT (seconds, default 300) bounds each match, for longer runs.
 if [ -n "${TOLVERA_MATCH_KEEP:-}" ]; then echo "games and logs kept in $work"; else trap 'rm -rf "$work"' EXIT; fi
 mkdir -p "$work/home"
 
@@ -32,7 +33,7 @@ match() {
   local pgn=$work/$label.pgn log=$work/$label.log
   # Fairy-Max is restarted for every game and never told "computer": it crashes on a
   # "go" after a word it does not know. The engine asks for a restart itself (reuse=0).
-  HOME=$work/home timeout 300 xvfb-run -a xboard -noGUI \
+  HOME=$work/home timeout "${TOLVERA_MATCH_TIMEOUT:-300}" xvfb-run -a xboard -noGUI \
     "${first[@]}" -scp fairymax -sd "$work" -xreuse2 -secondComputerString "" \
     -mg "$games" "$@" -autoflag -matchPause 1000 -xexit \
     -sgf "$pgn" -saveSettingsOnExit false -soundProgram true \
