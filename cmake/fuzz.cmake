@@ -3,7 +3,7 @@
 # A short run of each is a CTest test; fuzz/run.sh runs one for as long as asked.
 include(CheckCXXSourceCompiles)
 
-set(TOLVERA_FUZZ_TARGETS fen edit console xboard)
+set(TOLVERA_FUZZ_TARGETS fen edit console xboard uci)
 set(TOLVERA_FUZZ_SECONDS 5 CACHE STRING "Seconds of each fuzz target's CTest run")
 
 set(_fuzz_flags -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS)

@@ -1,4 +1,4 @@
-// The two command loops fed any bytes: runs end at quit or at the end of input, every
+// The command loops fed any bytes: runs end at quit or at the end of input, every
 // search is kept shallow by the harness, and the position left must be consistent.
 #pragma once
 
@@ -6,3 +6,4 @@
 #include <cstdint>
 
 void run_dialogue(const std::uint8_t* data, std::size_t size, bool xboard);
+void run_uci_dialogue(const std::uint8_t* data, std::size_t size);

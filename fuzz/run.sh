@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a number of seconds: fuzz/run.sh TARGET SECONDS [libFuzzer options]
-# TARGET is fen, edit, console or xboard. New inputs go to build-fuzz/corpus/TARGET,
+# TARGET is fen, edit, console, xboard or uci. New inputs go to build-fuzz/corpus/TARGET,
 # the seed corpus in fuzz/corpus/TARGET is only read; findings land in build-fuzz/findings.
 set -euo pipefail
 if [ $# -lt 2 ]; then
-  echo "usage: $0 fen|edit|console|xboard SECONDS [libFuzzer options]" >&2
+  echo "usage: $0 fen|edit|console|xboard|uci SECONDS [libFuzzer options]" >&2
   exit 2
 fi
 target=$1 seconds=$2

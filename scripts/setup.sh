@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++)
 if [ "${1:-}" = "--tests" ]; then
   packages+=(libgtest-dev xboard xvfb xauth fairymax)
+  packages+=(polyglot)  # runs the engine as a UCI engine under XBoard
   packages+=(pgn-extract)  # reads the console's PGN back, a reader that is not ours
   packages+=(man-db dpkg-dev)  # the install and package tests: man -l, dpkg-shlibdeps
   packages+=(g++-multilib googletest)  # the 32-bit build, with GoogleTest compiled from source

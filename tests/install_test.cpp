@@ -221,7 +221,7 @@ TEST(CommandLine, HelpAndVersionAnswerAndExitWithoutTheConsole) {
     const std::string out = help.read_to_end();
     EXPECT_EQ(help.wait_exit(), 0);
     EXPECT_EQ(out.rfind("Usage: tolvera", 0), 0u) << out;
-    for (const char* text : {"perft DEPTH [FEN]", "bench [DEPTH]", "eval [FEN]", "--version", "xboard"})
+    for (const char* text : {"perft DEPTH [FEN]", "bench [DEPTH]", "eval [FEN]", "--version", "xboard", "tolvera uci"})
         EXPECT_NE(out.find(text), std::string::npos) << text;
     EXPECT_EQ(out.find("JUEGAN"), std::string::npos) << "the console started";
     EXPECT_EQ(help.stderr_text(), "");

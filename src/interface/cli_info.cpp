@@ -6,13 +6,16 @@ namespace {
 
 // Kept short: the console's own HELP text and the manual page say the rest.
 constexpr const char* HELP_TEXT =
-    "Usage: tolvera [--threads N] [--help | --version | perft DEPTH [FEN] | bench [DEPTH] | eval [FEN]]\n"
+    "Usage: tolvera [--threads N] [--help | --version | uci | perft DEPTH [FEN] | bench [DEPTH] | eval [FEN]]\n"
     "\n"
     "Without arguments the engine plays at its Spanish console: type a move (e2e4,\n"
     "e7e8c, or in algebraic notation with Spanish letters: Cf3, Axc6, exd5, e8=D,\n"
     "O-O, or as the engine prints it: Cg1-f3) or a command (help, go, new, n, test,\n"
     "quit ...). A front end starts it the same way and sends \"xboard\", which\n"
     "switches to the xboard protocol 2.\n"
+    "\n"
+    "tolvera uci speaks the UCI protocol from the start, with no console banner: give\n"
+    "a UCI front end that command. At the console, \"uci\" switches over as well.\n"
     "\n"
     "Console words for the game:\n"
     "  tablero            el tablero: the board, whose move, castling, en passant, last move\n"
@@ -32,8 +35,9 @@ constexpr const char* HELP_TEXT =
     "  --help             this text\n"
     "  --version          the engine's name and version\n"
     "\n"
-    "Exit status: 1 when the console or the protocol ends (quit, end of input),\n"
-    "0 for the tools, 2 for a usage error or a position the tools refuse.\n";
+    "Exit status: 1 when the console or the xboard protocol ends (quit, end of\n"
+    "input), 0 when UCI ends and for the tools, 2 for a usage error or a position\n"
+    "the tools refuse.\n";
 
 }  // namespace
 

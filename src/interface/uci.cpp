@@ -478,3 +478,11 @@ void uci_loop(bool answer_uci) {
     }
     leave(0);
 }
+
+void uci_reset() {
+    reader = LineReader{};
+    search_state = SearchState{};
+    if (options.hash_mb != TT_DEFAULT_MB) tt_resize_mb(TT_DEFAULT_MB);
+    options = Options{};
+    input_hook = nullptr;
+}

@@ -15,3 +15,7 @@ inline constexpr int UCI_MAX_HASH_MB = sizeof(void*) == 4 ? 1024 : 8192;
 // with exit status 0. answer_uci: the "uci" that switched the console over is also the
 // front end's first command, and is answered first.
 [[noreturn]] void uci_loop(bool answer_uci);
+
+// Forgets what the loop has read, its search state and the options (the table back at
+// its default size), as a new process has them: for runs of the loop in one process.
+void uci_reset();
