@@ -12,10 +12,11 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVERA_SA
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 # The 32-bit build: the same tests (but the package test, which builds a .deb for the
-# host's architecture), and the same search: the bench node count must not differ.
+# host's architecture, and the matches under XBoard, which the 64-bit run plays), and
+# the same search: the bench node count must not differ.
 cmake -S . -B build-m32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVERA_M32=ON -DTOLVERA_TESTS=ON
 cmake --build build-m32 -j "$jobs"
-ctest --test-dir build-m32 --output-on-failure -j "$jobs" -E '^(integration|Package\.)'
+ctest --test-dir build-m32 --output-on-failure -j "$jobs" -LE integration -E '^Package\.'
 nodes64=$(build/tolvera bench | grep 'Nodes searched')
 nodes32=$(build-m32/tolvera bench | grep 'Nodes searched')
 if [ "$nodes64" != "$nodes32" ]; then
