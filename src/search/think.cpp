@@ -83,6 +83,7 @@ int iterate(int legal_moves, int first_depth) {
     int last_depth = depth_limit < 1 ? 1 : depth_limit;
     if (iteration_cap > 0 && last_depth > iteration_cap) last_depth = iteration_cap;
     for (int d = first_depth; d <= last_depth; ++d) {
+        if (d > first_depth && !main_thread && helper_skips_depth(d)) continue;
         iteration_depth = d;
         if (d > first_depth && (abort_search || (main_thread && now_ms() - budget_start >= time_limit / 2))) break;
 

@@ -95,6 +95,12 @@ bool give_caches(HelperSlot& s) {
     return true;
 }
 
+// Helper k (from 1) skips depth d when ((d + phase) / size) is odd, with size and phase
+// from these rows; the pattern repeats every 20 helpers.
+constexpr int SKIP_PATTERNS = 20;
+constexpr int skip_size[SKIP_PATTERNS] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+constexpr int skip_phase[SKIP_PATTERNS] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+
 void* helper_main(void* arg) {
     helper_slot = static_cast<int>(reinterpret_cast<std::intptr_t>(arg));
     HelperSlot& s = slots[helper_slot];
@@ -105,7 +111,7 @@ void* helper_main(void* arg) {
     keep_allowed_root_moves();
     // Odd helpers start one ply ahead of the main thread, so that the threads' trees
     // differ from the first iteration on instead of all repeating the same one.
-    const int first_depth = 1 + helper_slot % 2;
+    const int first_depth = 1 + helper_slot % 2;  // odd helpers begin a ply ahead
     iteration_depth = first_depth;
     iterate(root_legal_moves, first_depth);
     s.result = completed_iteration;
@@ -227,3 +233,8 @@ void stop_background_search() {
 bool background_search_running() { return background_running; }
 
 bool search_stop_requested() { return stop_requested.load(std::memory_order_relaxed); }
+
+bool helper_skips_depth(int depth) {
+    const int k = (helper_slot - 1) % SKIP_PATTERNS;
+    return ((depth + skip_phase[k]) / skip_size[k]) % 2 == 1;
+}

@@ -28,6 +28,10 @@ struct IterationResult {
 };
 extern thread_local constinit IterationResult completed_iteration;
 void note_iteration(int depth, const MoveFields& head, int score);
+// Whether this helper leaves out iteration `depth`: the helpers follow different
+// patterns of skipped depths, so that at any time they spread over the next few depths
+// instead of repeating the main thread's tree.
+bool helper_skips_depth(int depth);
 
 // think's hooks. start_helpers (after the counters are zeroed, before the first
 // iteration) copies this thread's position to search_threads - 1 helpers and starts
