@@ -38,7 +38,7 @@ public:
         for (;;) {
             if (take_line(out)) return true;
             if (ended_) return finish(out);
-            pull(true);
+            pull();
         }
     }
     // A whole line if one has arrived, without waiting; sets ended() at the end of input.
@@ -46,17 +46,16 @@ public:
         while (!take_line(out)) {
             if (ended_) return finish(out);
             if (!input_ready()) return false;
-            pull(false);
+            pull();
         }
         return true;
     }
     bool ended() const { return ended_ && partial_.empty(); }
 
 private:
-    // One character, or the end of input. With wait false it is called only when the
-    // descriptor is readable, so it does not block.
-    void pull(bool wait) {
-        (void)wait;
+    // One character, or the end of input. The poll calls it only when the descriptor
+    // is readable, so that it does not block there.
+    void pull() {
         const int c = std::getc(stdin);
         if (c == EOF) {
             ended_ = true;
