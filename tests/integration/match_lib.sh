@@ -114,11 +114,12 @@ match() {
   [ "$label" != ponder ] || grep -q '>first : hard' "$log" || fail "$label: XBoard did not ask for pondering"
 }
 
-# Prints every saved game when a check failed, and ends the script with its verdict.
+# Ends the script with its verdict, printing every saved game when a check failed.
 finish() {
   if [ "$failures" -ne 0 ]; then
     for f in "$work"/*.pgn; do echo "--- $f"; cat "$f"; done
     exit 1
   fi
   echo "PASS: $*"
+  exit 0
 }
