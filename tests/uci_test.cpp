@@ -236,12 +236,14 @@ TEST(Uci, SearchLimits) {
     ASSERT_FALSE(infos_of(out).empty());
     static const std::regex time_field(" time (\\d+) ");
     std::smatch m;
-    for (std::string rest = out; std::regex_search(rest, m, time_field); rest = m.suffix()) EXPECT_LE(std::stoi(m[1]), 300);
-    // A mate in two (1. Qg7+?? no: 1. Rh7+ Kg8 2. Rag7#), found and scored in moves.
+    // The engine keeps 20 ms in hand; the last lines may come one poll interval after its
+    // deadline, which a slow instrumented build stretches to tens of milliseconds.
+    for (std::string rest = out; std::regex_search(rest, m, time_field); rest = m.suffix()) EXPECT_LE(std::stoi(m[1]), 350);
+    // A search for a mate in two finds the mate in one (Ra8#) and scores it in moves.
     u.say("position fen 6k1/8/6K1/8/8/8/R7/7R w - - 0 1");
     out = u.search("go mate 2");
-    EXPECT_NE(out.find("score mate "), std::string::npos) << out;
-    EXPECT_NE(bestmove_of(out)[0], '<') << out;
+    EXPECT_NE(out.find("score mate 1 "), std::string::npos) << out;
+    EXPECT_EQ(bestmove_of(out), "a2a8") << out;
     // Mated and stalemated: no move.
     u.say("position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1");
     EXPECT_NE(u.search("go depth 3").find("bestmove (none)\n"), std::string::npos);
