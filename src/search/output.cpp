@@ -34,12 +34,18 @@ void print_line(int max_moves, bool with_promotion) {
     }
 }
 
-// A mate score in the protocol's convention: 100000 + N for a mate in N moves,
-// -100000 - N when mated in N; other scores as they are. A mate score s puts the mate
-// at ply p = 31999 - |s| from the root, on the mating side's move N = (p + 1) / 2.
+// The moves to the mate of a mate score, negative when the side to move is mated: a
+// mate score s puts the mate at ply p = 31999 - |s| from the root, on the mating side's
+// move (p + 1) / 2 (the mated side is always the root's at an even ply).
+int mate_moves(int score) {
+    return score > 0 ? (MATE_SCORE - score + 1) / 2 : -((MATE_SCORE + score + 1) / 2);
+}
+
+// A mate score in the xboard protocol's convention: 100000 + N for a mate in N moves,
+// -100000 - N when mated in N; other scores as they are.
 long long protocol_score(int score) {
-    if (score > MATE_THRESHOLD) return XBOARD_MATE_BASE + (MATE_SCORE - score + 1) / 2;
-    if (score < -MATE_THRESHOLD) return -XBOARD_MATE_BASE - (MATE_SCORE + score + 1) / 2;
+    if (score > MATE_THRESHOLD) return XBOARD_MATE_BASE + mate_moves(score);
+    if (score < -MATE_THRESHOLD) return -XBOARD_MATE_BASE + mate_moves(score);
     return score;
 }
 
@@ -165,8 +171,7 @@ const SearchReport& report() {
 void print_side_banner() { report().side_banner(); }
 
 void print_uci_score(int score) {
-    if (score > MATE_THRESHOLD) std::printf("mate %d", (MATE_SCORE + 1 - score) / 2);
-    else if (score < -MATE_THRESHOLD) std::printf("mate %d", -((MATE_SCORE + score) / 2));
+    if (score > MATE_THRESHOLD || score < -MATE_THRESHOLD) std::printf("mate %d", mate_moves(score));
     else std::printf("cp %d", score);
 }
 
