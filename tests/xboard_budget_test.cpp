@@ -22,6 +22,21 @@ struct BudgetCase {
     int opponent_after, passed_after;
 };
 
+// Each case's budget and what the rule leaves in the fields; the game state set back after.
+template <std::size_t N>
+void check_budgets(const BudgetCase (&cases)[N]) {
+    for (const BudgetCase& c : cases) {
+        game_ply = c.game_ply;
+        side = c.side;
+        TimeControl tc = c.tc;
+        EXPECT_EQ(time_budget(tc, c.centiseconds), c.budget) << c.what;
+        EXPECT_EQ(tc.opponent_ms, c.opponent_after) << c.what;
+        EXPECT_EQ(tc.control_passed, c.passed_after) << c.what;
+    }
+    game_ply = 0;
+    side = WHITE;
+}
+
 TEST(TimeBudget, FollowsTheControlKind) {
     const BudgetCase cases[] = {
         {"40 moves in 5 min, white's first move", {40, 0, 0, 0}, 0, WHITE, 30000, 300000 / 39, 0, 0},
@@ -36,16 +51,7 @@ TEST(TimeBudget, FollowsTheControlKind) {
         {"control overshot, behind", {40, 0, 40000, 0}, 100, BLACK, 3000, 30000 / 25, 40000, 1},
         {"negative increment", {0, -5000, 20000, 0}, 0, WHITE, 3000, 30000 / 16, 20000, 1},
     };
-    for (const BudgetCase& c : cases) {
-        game_ply = c.game_ply;
-        side = c.side;
-        TimeControl tc = c.tc;
-        EXPECT_EQ(time_budget(tc, c.centiseconds), c.budget) << c.what;
-        EXPECT_EQ(tc.opponent_ms, c.opponent_after) << c.what;
-        EXPECT_EQ(tc.control_passed, c.passed_after) << c.what;
-    }
-    game_ply = 0;
-    side = WHITE;
+    check_budgets(cases);
 }
 
 // Ten seconds or less: the thrifty divisors on the clock really left, and a reserve
@@ -68,16 +74,7 @@ TEST(TimeBudget, LowClockSpendsWhatIsReallyLeft) {
         {"and above ten seconds", {INT_MIN, 0, 0, 0}, 0, WHITE, 30000, 300000 / 16, 0, 1},
         {"moves per control at the int maximum", {INT_MAX, 0, 0, 0}, 1, BLACK, 30000, 0, 0, 0},
     };
-    for (const BudgetCase& c : cases) {
-        game_ply = c.game_ply;
-        side = c.side;
-        TimeControl tc = c.tc;
-        EXPECT_EQ(time_budget(tc, c.centiseconds), c.budget) << c.what;
-        EXPECT_EQ(tc.opponent_ms, c.opponent_after) << c.what;
-        EXPECT_EQ(tc.control_passed, c.passed_after) << c.what;
-    }
-    game_ply = 0;
-    side = WHITE;
+    check_budgets(cases);
 
     // Every low clock and increment: a small share of the clock plus at most the
     // increment, and never the reserve.
