@@ -9,25 +9,11 @@
 #include <vector>
 
 #include "support/engine_process.h"
+#include "support/xboard_session.h"
 
 namespace {
 
-// An engine under xboard that has offered its features.
-struct Xboard {
-    EngineProcess engine;
-    int pings = 0;
-    Xboard() {
-        engine.send("xboard");
-        engine.send("protover 2");
-        engine.read_until("done=1\n");
-    }
-    // Everything written until the engine answered a ping.
-    std::string sync(int timeout_ms = 20000) {
-        const std::string tag = "pong " + std::to_string(++pings) + "\n";
-        engine.send("ping " + std::to_string(pings));
-        return engine.read_until(tag, timeout_ms);
-    }
-};
+using Xboard = XboardSession;
 
 // Thinking lines are printed from depth 5 on: a reply without one came from a
 // search that stopped at a shallower depth. No other xboard line starts with a digit.
@@ -80,7 +66,7 @@ TEST(HardeningSetup, AnEditedBoardIsSearchedUnderXboard) {
         x.engine.send("go");
         const std::string reply = x.engine.read_until("move ", 20000);
         ASSERT_TRUE(x.engine.found()) << b.tokens << ": " << reply << x.engine.stderr_text();
-        x.sync();
+        x.sync(20000);
         ASSERT_TRUE(x.engine.found()) << b.tokens;
         x.engine.send("quit");
         EXPECT_EQ(x.engine.wait_exit(), 1) << b.tokens << ": " << x.engine.stderr_text();
@@ -101,7 +87,7 @@ TEST(HardeningSetup, PawnsOnTheirOwnFirstRankAreRefused) {
         x.engine.send("setboard 4k3/8/8/8/8/8/8/4K1P1 w - - 0 1");
         x.engine.send("force");
         x.engine.send("g1g3");
-        const std::string second = x.sync();
+        const std::string second = x.sync(20000);
         EXPECT_NE(second.find("tellusererror Illegal position\n"), std::string::npos) << second;
         EXPECT_NE(second.find("Illegal move: g1g3\n"), std::string::npos) << second;
     }

@@ -11,6 +11,7 @@
 #include "position/board.h"
 #include "search/think.h"
 #include "support/engine_process.h"
+#include "support/xboard_session.h"
 #include "support/position_check.h"
 #include "support/stdout_capture.h"
 #include "support/stdin_feed.h"
@@ -20,20 +21,7 @@ namespace {
 constexpr const char* KNIGHT_SHUFFLE[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
 constexpr int SHUFFLE_HALF_MOVES = 2400;
 
-struct Xboard {
-    EngineProcess engine;
-    int pings = 0;
-    Xboard() {
-        engine.send("xboard");
-        engine.send("protover 2");
-        engine.read_until("done=1\n");
-    }
-    std::string sync() {
-        const std::string tag = "pong " + std::to_string(++pings) + "\n";
-        engine.send("ping " + std::to_string(pings));
-        return engine.read_until(tag, 30000);
-    }
-};
+using Xboard = XboardSession;
 
 TEST(LongGame, XboardShuffleThenEngineMovesThenEverythingTakenBack) {
     Xboard x;
