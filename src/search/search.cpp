@@ -102,6 +102,12 @@ inline int leaf(int alpha, int beta) {
 }  // namespace
 
 int quiesce(int alpha, int beta) {
+    // Once the search is stopped every node returns at once. A node makes several
+    // searches below it (the null move and its check, internal deepening, reduced and
+    // full searches of a move) and looks at the flag only after its moves: without this
+    // the unwinding of a deep iteration could take longer than the search itself. Nor
+    // does it poll again, which under UCI would read and drop the next commands.
+    if (abort_search) return beta;
     if ((++qnodes & STOP_TEST_MASK) == 0 && stop_test_fired()) return beta;
 
     const int stand_pat = evaluate(alpha, beta);
@@ -142,6 +148,7 @@ int quiesce(int alpha, int beta) {
 }
 
 int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
+    if (abort_search) return beta;  // unwinding: see quiesce
     // Step 1: the node's kind comes from the window it was given.
     const bool pv_node = beta - alpha > 1;
     pv[ply][ply].from = 0;
