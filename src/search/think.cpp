@@ -72,6 +72,14 @@ void move_to_head(int idx) {
     moves[root_begin()] = best;
 }
 
+// Whether a mate found at iteration `depth` ends the search. One thread stops at the
+// first mating move it meets. Several threads fill the table with mates found at many
+// depths, some of them longer than the best (a shallow node may prune the shortest), and
+// a shallow iteration that stopped on one of those could play a move that brings the
+// mate no closer, move after move: with helpers the search goes on until the iteration
+// reaches the mate itself.
+bool mate_settled(int depth, int score) { return search_threads <= 1 || depth >= MATE_SCORE - score; }
+
 }  // namespace
 
 // Iterative deepening over the root list; returns the score of the last iteration.
@@ -96,7 +104,7 @@ int iterate(int legal_moves, int first_depth) {
             const int idx = root_begin() + j;
             pv[0][0].from = 0;
             if (main_thread) report().progress(d, j + 1, idx);
-            if (alpha >= MATE_THRESHOLD) {
+            if (alpha >= MATE_THRESHOLD && mate_settled(d, alpha)) {
                 finished = true;
                 break;
             }
@@ -124,7 +132,7 @@ int iterate(int legal_moves, int first_depth) {
                 beta = s + 1;
                 set_root_line(moves[idx]);
                 if (main_thread) report_new_best(d, s);
-                if (s > MATE_THRESHOLD || (d == 2 && legal_moves == 1)) {
+                if ((s > MATE_THRESHOLD && mate_settled(d, s)) || (d == 2 && legal_moves == 1)) {
                     finished = true;
                     break;
                 }
@@ -157,9 +165,13 @@ namespace {
 
 // With helpers, the move played is this thread's own best, unless a helper completed a
 // deeper iteration than this thread did: then the deepest helper's best, and its score.
+// A mate this thread found stands against any but a shorter one: every thread stops at
+// the first mating move it meets, often a long mate, and a deeper iteration that merely
+// found another long mate would let the mates go round in circles instead of closing in.
 void adopt_deeper_helper_move(int& score) {
     const IterationResult* r = deeper_helper_result(completed_iteration.depth);
     if (r == nullptr) return;
+    if (score > MATE_THRESHOLD && r->score <= score) return;
     for (int i = root_begin(); i < root_end(); ++i) {
         const Move& m = moves[i];
         if (m.from == r->move.from && m.to == r->move.to && m.promotion == r->move.promotion) {
