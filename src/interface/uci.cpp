@@ -394,6 +394,7 @@ void cmd_go(const Words& w) {
     }
     depth_limit = depth > 0 ? static_cast<int>(depth) : mate > 0 ? static_cast<int>(2 * mate + 1) : DEFAULT_DEPTH_LIMIT;
     limits.node_limit = node_count;
+    limits.fixed_time = movetime >= 0;
     limits.multipv = options.multipv;
 
     search_state = SearchState{};

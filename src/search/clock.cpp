@@ -77,10 +77,22 @@ void start_budget(int budget_ms) {
     deadline = budget_start + budget_ms;
 }
 
+int stop_test_mask = POLL_INTERVAL - 1;
+
+namespace {
+thread_local constinit int fine_tests = 0;  // node-limit tests since the last look at the clock
+}
+
 bool stop_test_fired() {
     if (helper_slot != 0) return helper_stop_test();  // helpers never look at the clock or input
+    // The first iteration always ends, so that even the smallest limit plays a searched move.
+    if (limits.node_limit > 0 && iteration_depth > 1 && search_nodes_total() >= limits.node_limit) {
+        abort_search = 1;
+        return true;
+    }
+    if (stop_test_mask != POLL_INTERVAL - 1 && ++fine_tests < POLL_INTERVAL / NODE_LIMIT_INTERVAL) return false;
+    fine_tests = 0;
     bool fire = search_stop_requested() || (!pondering && now_ms() >= deadline);
-    if (!fire && limits.node_limit > 0) fire = search_nodes_total() >= limits.node_limit;
     if (!fire && input_polling) {
         if (input_hook) fire = input_hook();
         else fire = (xboard_mode ? input_ready() : key_pressed()) != 0;

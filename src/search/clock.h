@@ -30,7 +30,17 @@ std::int64_t now_ms();  // wall clock: seconds * 1000 + microseconds / 1000
 int input_ready();      // xboard: descriptor 0 readable now
 int key_pressed();      // console: a character waiting (pushed back for the next line), or the end of input
 
-// Run every 8192 counted nodes; sets abort_search on a spent budget or waiting input.
+// The clock and input are looked at every POLL_INTERVAL counted nodes (of either
+// counter). A search with a node limit runs the test every NODE_LIMIT_INTERVAL nodes,
+// so that it stops close to the limit, but still looks at the clock and input only at
+// the usual interval. stop_test_mask is the interval in force less one, set by the
+// driver before each search (no thread searches then).
+inline constexpr int POLL_INTERVAL = 8192;
+inline constexpr int NODE_LIMIT_INTERVAL = 256;
+extern int stop_test_mask;
+
+// Run every stop_test_mask + 1 counted nodes; sets abort_search on a spent budget, a
+// reached node limit or waiting input.
 void stop_test();
 // The same test, telling whether it fired this time.
 bool stop_test_fired();

@@ -108,6 +108,7 @@ public:
         std::fputs(side == BLACK ? "\n blancas ganan JAQUE MATE   " : "\n negras ganan JAQUE MATE   ", stdout);
     }
     void mate_ahead(int moves) const override { std::printf("\n MATE en %d  ", moves); }
+    void final_result(const SearchLine&) const override {}
 };
 
 class XboardReport final : public SearchReport {
@@ -131,6 +132,7 @@ public:
     void side_banner() const override {}
     void mate_delivered() const override { protocol_line(side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n"); }
     void mate_ahead(int) const override {}
+    void final_result(const SearchLine&) const override {}
 };
 
 // The UCI loop prints the move itself (bestmove, after the search); the search shows
@@ -138,11 +140,15 @@ public:
 class UciReport final : public SearchReport {
 public:
     void progress(int, int, int) const override {}
+    // A root move whose search the stop cut short has no score to show.
     void new_best(int depth, int score, const RootMove* line, int length) const override {
-        print_uci_info(depth, score, 0, line, length);
+        if (!abort_search) print_uci_info(depth, score, 0, line, length);
     }
     void iteration_done(int depth, int score, const RootMove* line, int length) const override {
         print_uci_info(depth, score, 0, line, length);
+    }
+    void final_result(const SearchLine& r) const override {
+        print_uci_info(r.depth, r.score, 0, r.moves.data(), r.length, r.lower_bound);
     }
     void game_too_long() const override {}
     void stalemate() const override {}
@@ -175,13 +181,14 @@ void print_uci_score(int score) {
     else std::printf("cp %d", score);
 }
 
-void print_uci_info(int depth, int score, int slot, const RootMove* line, int length) {
+void print_uci_info(int depth, int score, int slot, const RootMove* line, int length, bool lower_bound) {
     const std::int64_t elapsed = now_ms() - search_start;
     const long long total = search_nodes_total();
     std::printf("info depth %d ", depth);
     if (slot > 0) std::printf("multipv %d ", slot);
     std::fputs("score ", stdout);
     print_uci_score(score);
+    if (lower_bound) std::fputs(" lowerbound", stdout);
     std::printf(" nodes %lld nps %lld time %lld hashfull %d", total,
                 elapsed > 0 ? total * 1000 / elapsed : total, static_cast<long long>(elapsed), tt_hashfull());
     if (length > 0) {

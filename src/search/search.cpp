@@ -21,7 +21,6 @@ thread_local constinit int first_root_move{};
 
 namespace {
 
-constexpr int STOP_TEST_MASK = 8192 - 1;  // poll the clock and input every 8192 counted nodes
 
 // Late-move pruning: at remaining depth d (1..14) a quiet move from the (d + 4)th on
 // may be skipped. Depth 0 only reaches the move loop in check, where nothing prunes.
@@ -108,7 +107,7 @@ int quiesce(int alpha, int beta) {
     // the unwinding of a deep iteration could take longer than the search itself. Nor
     // does it poll again, which under UCI would read and drop the next commands.
     if (abort_search) return beta;
-    if ((++qnodes & STOP_TEST_MASK) == 0 && stop_test_fired()) return beta;
+    if ((++qnodes & stop_test_mask) == 0 && stop_test_fired()) return beta;
 
     const int stand_pat = evaluate(alpha, beta);
     if (stand_pat >= beta) return stand_pat;
@@ -177,7 +176,7 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
     }
 
     // Step 7.
-    if ((nodes & STOP_TEST_MASK) == 0 && stop_test_fired()) return beta;
+    if ((nodes & stop_test_mask) == 0 && stop_test_fired()) return beta;
 
     // Step 8: the per-ply tables hold FULL_WIDTH_PLY_LIMIT full-width plies whatever
     // depth limit the operator set.

@@ -65,6 +65,21 @@ void set_root_line(const Move& m) {
 
 void report_new_best(int depth, int score) { report().new_best(depth, score, best_line.data(), best_line_length); }
 
+// What the front end may be told of the move at the head of the root list: the last
+// root line whose search ended, or, when the stop cut a re-search short, the lower
+// bound that the null-window search had proved. Set by iterate on the thread that runs
+// think.
+thread_local constinit SearchLine head_result{};
+
+void note_head_result(int depth, int score, bool lower_bound) {
+    head_result.depth = depth;
+    head_result.score = score;
+    head_result.lower_bound = lower_bound;
+    // A bound comes from a search cut short, whose line below the move is unfinished.
+    head_result.length = lower_bound && best_line_length > 1 ? 1 : best_line_length;
+    std::copy(best_line.begin(), best_line.begin() + best_line_length, head_result.moves.begin());
+}
+
 // The new best root move goes to the head; the moves before it keep their order.
 void move_to_head(int idx) {
     const Move best = moves[idx];
@@ -80,20 +95,30 @@ void move_to_head(int idx) {
 // reaches the mate itself.
 bool mate_settled(int depth, int score) { return search_threads <= 1 || depth >= MATE_SCORE - score; }
 
+// The deepest iteration a search runs: the depth limit (any int a front end sent) held
+// within what the per-ply tables hold, and at least 1, so that the move played has
+// always been searched and found legal.
+int last_iteration() {
+    int last = std::clamp(depth_limit, 1, FULL_WIDTH_PLY_LIMIT);
+    if (iteration_cap > 0 && last > iteration_cap) last = iteration_cap;
+    return last;
+}
+
+// The rule that starts no iteration after half the budget, so that one begun is
+// likely to end; a fixed time per move is used to its deadline instead.
+bool half_budget_spent() { return !limits.fixed_time && now_ms() - budget_start >= time_limit / 2; }
+
 }  // namespace
 
 // Iterative deepening over the root list; returns the score of the last iteration.
 int iterate(int legal_moves, int first_depth) {
     const bool main_thread = helper_slot == 0;  // the only one that prints and watches the clock
     int score = 0;
-    // At least one iteration runs whatever the budget or depth limit, so the move
-    // played has always been searched and found legal.
-    int last_depth = depth_limit < 1 ? 1 : depth_limit;
-    if (iteration_cap > 0 && last_depth > iteration_cap) last_depth = iteration_cap;
+    const int last_depth = last_iteration();
     for (int d = first_depth; d <= last_depth; ++d) {
         if (d > first_depth && !main_thread && helper_skips_depth(d)) continue;
         iteration_depth = d;
-        if (d > first_depth && (abort_search || (main_thread && now_ms() - budget_start >= time_limit / 2))) break;
+        if (d > first_depth && (abort_search || (main_thread && half_budget_spent()))) break;
 
         int alpha = d == first_depth ? -INFINITE_SCORE : score - ROOT_WINDOW;
         int beta = d == first_depth ? INFINITE_SCORE : score;
@@ -132,6 +157,7 @@ int iterate(int legal_moves, int first_depth) {
                 beta = s + 1;
                 set_root_line(moves[idx]);
                 if (main_thread) report_new_best(d, s);
+                if (!abort_search) note_head_result(d, s, false);
                 if ((s > MATE_THRESHOLD && mate_settled(d, s)) || (d == 2 && legal_moves == 1)) {
                     finished = true;
                     break;
@@ -147,6 +173,8 @@ int iterate(int legal_moves, int first_depth) {
                     beta = r + 1;
                     set_root_line(moves[idx]);
                     if (main_thread) report_new_best(d, r);
+                    // Stopped during the re-search, r is what the null window proved.
+                    note_head_result(d, r, abort_search != 0);
                     move_to_head(idx);
                 } else {
                     beta = INFINITE_SCORE;
@@ -155,7 +183,10 @@ int iterate(int legal_moves, int first_depth) {
         }
         score = alpha;
         if (!abort_search && main_thread) report().iteration_done(d, score, best_line.data(), best_line_length);
-        if (!abort_search) note_iteration(d, moves[root_begin()], score);
+        if (!abort_search) {
+            note_head_result(d, score, false);
+            note_iteration(moves[root_begin()], head_result);
+        }
         if (finished) break;
     }
     return score;
@@ -168,19 +199,21 @@ namespace {
 // A mate this thread found stands against any but a shorter one: every thread stops at
 // the first mating move it meets, often a long mate, and a deeper iteration that merely
 // found another long mate would let the mates go round in circles instead of closing in.
-void adopt_deeper_helper_move(int& score) {
-    const IterationResult* r = deeper_helper_result(completed_iteration.depth);
-    if (r == nullptr) return;
-    if (score > MATE_THRESHOLD && r->score <= score) return;
+bool adopt_deeper_helper_move(int& score) {
+    const IterationResult* r = deeper_helper_result(completed_iteration.line.depth);
+    if (r == nullptr) return false;
+    if (score > MATE_THRESHOLD && r->line.score <= score) return false;
     for (int i = root_begin(); i < root_end(); ++i) {
         const Move& m = moves[i];
         if (m.from == r->move.from && m.to == r->move.to && m.promotion == r->move.promotion) {
-            if (!root_move_legal(i)) return;
+            if (!root_move_legal(i)) return false;
             move_to_head(i);
-            score = r->score;
-            return;
+            score = r->line.score;
+            head_result = r->line;
+            return true;
         }
     }
+    return false;
 }
 
 // Several best root moves at each depth. Slot k searches the root moves from index k
@@ -191,12 +224,17 @@ int iterate_multipv(int legal_moves, int lines) {
     if (lines > MULTIPV_CAPACITY) lines = MULTIPV_CAPACITY;
     static std::array<std::array<RootMove, PLY_CAPACITY>, MULTIPV_CAPACITY> slot_line;
     static std::array<int, MULTIPV_CAPACITY> slot_length, slot_score;
-    int last_depth = depth_limit < 1 ? 1 : depth_limit;
-    if (iteration_cap > 0 && last_depth > iteration_cap) last_depth = iteration_cap;
+    const int last_depth = last_iteration();
+    // The last complete set of lines and the root list as it left it: a stop in the
+    // middle of a set puts the list back and shows that set again with the final counts,
+    // so that the last lines before the move are a whole set headed by the move played.
+    static std::array<Move, MOVES_PER_PLY> reported_order;
+    static std::array<SearchLine, MULTIPV_CAPACITY> reported_lines;
+    int reported = 0;  // lines in that set
     int score = 0;
     for (int d = 1; d <= last_depth; ++d) {
         iteration_depth = d;
-        if (d > 1 && (abort_search || now_ms() - budget_start >= time_limit / 2)) break;
+        if (d > 1 && (abort_search || half_budget_spent())) break;
         int done = 0;
         for (int slot = 0; slot < lines && !abort_search; ++slot) {
             const int first = root_begin() + slot;
@@ -235,6 +273,20 @@ int iterate_multipv(int legal_moves, int lines) {
             std::copy(best_line.begin(), best_line.begin() + best_line_length, slot_line[slot].begin());
             done = slot + 1;
         }
+        // A set cut short is not shown: its last lines are missing, and the ones it has
+        // may reorder the list. Only a stop in the first set, with nothing shown yet,
+        // shows what it has.
+        if (done < lines && abort_search && reported > 0) {
+            std::copy(reported_order.begin(), reported_order.begin() + (root_end() - root_begin()), moves.begin() + root_begin());
+            for (int k = 0; k < reported; ++k) {
+                const SearchLine& r = reported_lines[k];
+                print_uci_info(r.depth, r.score, k + 1, r.moves.data(), r.length);
+            }
+            score = reported_lines[0].score;
+            best_line_length = reported_lines[0].length;
+            std::copy(reported_lines[0].moves.begin(), reported_lines[0].moves.begin() + best_line_length, best_line.begin());
+            break;
+        }
         if (done == 0) break;
         // A later slot can score above an earlier one when the first search of a slot
         // was shallow in the table; report and keep them best first.
@@ -246,6 +298,15 @@ int iterate_multipv(int legal_moves, int lines) {
                 std::swap(moves[root_begin() + i], moves[root_begin() + i - 1]);
             }
         for (int k = 0; k < done; ++k) print_uci_info(d, slot_score[k], k + 1, slot_line[k].data(), slot_length[k]);
+        std::copy(moves.begin() + root_begin(), moves.begin() + root_end(), reported_order.begin());
+        for (int k = 0; k < done; ++k) {
+            SearchLine& r = reported_lines[k];
+            r.depth = d;
+            r.score = slot_score[k];
+            r.length = slot_length[k];
+            std::copy(slot_line[k].begin(), slot_line[k].begin() + slot_length[k], r.moves.begin());
+        }
+        reported = done;
         score = slot_score[0];
         best_line_length = slot_length[0];
         std::copy(slot_line[0].begin(), slot_line[0].begin() + slot_length[0], best_line.begin());
@@ -303,10 +364,15 @@ int run_search(int legal_moves) {
     iteration_depth = 1;
     best_line_length = 0;
     if (search_threads > 1) tt_new_search();
+    stop_test_mask = (limits.node_limit > 0 ? NODE_LIMIT_INTERVAL : POLL_INTERVAL) - 1;
     start_helpers(legal_moves);
+    head_result = SearchLine{};
     int score = limits.multipv > 1 ? iterate_multipv(legal_moves, limits.multipv) : iterate(legal_moves, 1);
     stop_helpers();
-    if (limits.multipv <= 1) adopt_deeper_helper_move(score);
+    const bool adopted = limits.multipv <= 1 && adopt_deeper_helper_move(score);
+    // The lines shown so far may not name the move played (a helper's) or the search's
+    // last count of nodes (a stop): one more line says both.
+    if (limits.multipv <= 1 && (adopted || abort_search) && head_result.depth > 0) report().final_result(head_result);
     return score;
 }
 
@@ -364,7 +430,8 @@ void think() {
 
     const int score = run_search(legal_moves);
 
-    if (score <= RESIGN_SCORE) {
+    // Mated, it has no move to play whatever the score says.
+    if (score <= RESIGN_SCORE || legal_moves == 0) {
         report().resignation();
         return;
     }

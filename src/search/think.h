@@ -25,6 +25,16 @@ extern int iteration_cap;
 struct RootMove {
     int from = 0, to = 0, promotion = 0;
 };
+// A result as a front end is told it: the iteration it comes from, the score (exact, or
+// only a lower bound when the search stopped before it could tell more) and the line
+// from the root.
+struct SearchLine {
+    int depth = 0;  // 0: nothing searched yet
+    int score = 0;
+    bool lower_bound = false;
+    std::array<RootMove, PLY_CAPACITY> moves{};
+    int length = 0;
+};
 inline constexpr int ROOT_MOVES_CAPACITY = MOVES_PER_PLY;
 inline constexpr int MULTIPV_CAPACITY = 64;  // lines one search can report
 
@@ -34,6 +44,7 @@ inline constexpr int MULTIPV_CAPACITY = 64;  // lines one search can report
 struct SearchLimits {
     std::int64_t node_limit = 0;  // stop once the counted nodes reach it; 0: none
     int multipv = 1;              // best root moves reported, each with its own line
+    bool fixed_time = false;      // the budget is a time to use, not a limit: iterations start until the deadline
     int only_count = 0;           // searchmoves: the root moves allowed; 0: every move
     std::array<RootMove, ROOT_MOVES_CAPACITY> only_moves{};
 };

@@ -141,7 +141,7 @@ int set_search_threads(long count) {
     return search_threads;
 }
 
-void note_iteration(int depth, const MoveFields& head, int score) { completed_iteration = {depth, head, score}; }
+void note_iteration(const MoveFields& head, const SearchLine& line) { completed_iteration = {head, line}; }
 
 void start_helpers(int legal_root_moves) {
     completed_iteration = {};
@@ -177,7 +177,7 @@ const IterationResult* deeper_helper_result(int depth) {
     const IterationResult* best = nullptr;
     for (int i = 1; i <= active_helpers; ++i) {
         const IterationResult& r = slots[i].result;
-        if (r.depth > depth && (best == nullptr || r.depth > best->depth)) best = &r;
+        if (r.line.depth > depth && (best == nullptr || r.line.depth > best->line.depth)) best = &r;
     }
     return best;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "position/types.h"
+#include "search/think.h"
 
 inline constexpr int MAX_SEARCH_THREADS = 64;
 
@@ -19,15 +20,15 @@ int set_search_threads(long count);
 // the helper threads themselves.
 extern thread_local constinit int helper_slot;
 
-// What a thread's search finished: its deepest completed iteration, the move at the
-// head of its root list then and that iteration's score. Written by note_iteration.
+// What a thread's search finished: the move at the head of its root list after its
+// deepest completed iteration, and that iteration's depth (0: none), score and line.
+// Written by note_iteration.
 struct IterationResult {
-    int depth;  // 0: none completed
     MoveFields move;
-    int score;
+    SearchLine line;
 };
 extern thread_local constinit IterationResult completed_iteration;
-void note_iteration(int depth, const MoveFields& head, int score);
+void note_iteration(const MoveFields& head, const SearchLine& line);
 // Whether this helper leaves out iteration `depth`: the helpers follow different
 // patterns of skipped depths, so that at any time they spread over the next few depths
 // instead of repeating the main thread's tree.
