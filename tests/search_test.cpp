@@ -189,6 +189,20 @@ TEST(Search, AStopAtThePollReturnsBetaAndRestoresThePosition) {
     EXPECT_EQ(take_snapshot(), before);
 }
 
+// Once stopped, a node searches nothing below it: a deep node that went on into its
+// null move, internal deepening and first move before looking at the flag would unwind
+// for longer than the search itself had run.
+TEST(Search, AStoppedSearchReturnsAtOnceAtAnyDepth) {
+    fresh(START);
+    const PositionSnapshot before = take_snapshot();
+    abort_search = 1;
+    EXPECT_EQ(search_at(1, -INFINITE_SCORE, INFINITE_SCORE, 60, 1, 2), INFINITE_SCORE);
+    EXPECT_EQ(search_at(3, -10, -9, 40, 1, 0), -9);
+    EXPECT_EQ(quiesce(-50, 70), 70);
+    EXPECT_EQ(nodes + qnodes, 0);
+    EXPECT_EQ(take_snapshot(), before);
+}
+
 TEST(Search, FixedDepthSearchesAreRepeatableAndLeaveThePositionAsFound) {
     const char* const fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
     int first_score = 0, first_nodes = 0;

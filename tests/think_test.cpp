@@ -3,6 +3,7 @@
 // under an injected clock, pondering, and the console's exact lines.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -118,19 +119,28 @@ TEST(Think, GamesAlreadyOverMakeNoMove) {
         {WHITE_MATED, 1, "0-1 {White resigns}\n", true},
         {BLACK_MATED, 0, "                           \n \nABANDONO!!\n", false},
     };
-    for (const Case& c : cases) {
-        prepare(c.fen, {.depth = 3, .xboard = c.xboard});
-        const PositionSnapshot before = take_snapshot();
-        const std::string out = think_on(c.fen, {.depth = 3, .xboard = c.xboard});
-        if (c.whole) {
-            EXPECT_EQ(out, c.out) << c.fen;
-        } else {
-            const std::string end = c.out;
-            ASSERT_GE(out.size(), end.size());
-            EXPECT_EQ(out.substr(out.size() - end.size()), end);
-            EXPECT_EQ(out.find("Mi jugada"), std::string::npos);
+    // Any depth limit a front end may send: the iterations stop where the per-ply
+    // tables end, and a mated side resigns instead of moving into check.
+    for (const int depth : {3, INT_MAX, 65, -7})
+        for (const Case& c : cases) {
+            prepare(c.fen, {.depth = depth, .xboard = c.xboard});
+            const PositionSnapshot before = take_snapshot();
+            const std::string out = think_on(c.fen, {.depth = depth, .xboard = c.xboard});
+            if (c.whole) {
+                EXPECT_EQ(out, c.out) << c.fen << " depth " << depth;
+            } else {
+                const std::string end = c.out;
+                ASSERT_GE(out.size(), end.size());
+                EXPECT_EQ(out.substr(out.size() - end.size()), end) << depth;
+                EXPECT_EQ(out.find("Mi jugada"), std::string::npos) << depth;
+                EXPECT_EQ(out.find("Ply (65)"), std::string::npos) << depth;
+            }
+            EXPECT_EQ(take_snapshot(), before) << c.fen << " depth " << depth;
         }
-        EXPECT_EQ(take_snapshot(), before) << c.fen;
+    // A mate in one under the same limits is played at once.
+    for (const int depth : {INT_MAX, 65}) {
+        const std::string out = think_on(WHITE_MATES_IN_ONE, {.depth = depth});
+        EXPECT_NE(out.find("move a1a8  \n1-0 {White mates}\n"), std::string::npos) << out;
     }
 }
 
