@@ -53,7 +53,7 @@ struct Info {
     std::string line;  // the moves as "e2e4 e7e5 ..."
 };
 std::vector<Info> infos_of(const std::string& out) {
-    static const std::regex info("info depth (\\d+) (?:multipv \\d+ )?score (?:cp|mate) -?\\d+ nodes (\\d+) nps \\d+ time \\d+ hashfull \\d+(?: pv ([^\n]*))?\n");
+    static const std::regex info("info depth (\\d+) (?:multipv \\d+ )?score (?:cp|mate) -?\\d+(?: lowerbound| upperbound)? nodes (\\d+) nps \\d+ time \\d+ hashfull \\d+(?: pv ([^\n]*))?\n");
     std::vector<Info> found;
     for (std::sregex_iterator it(out.begin(), out.end(), info), end; it != end; ++it)
         found.push_back({std::stoi((*it)[1]), std::stoll((*it)[2]), (*it)[3]});
@@ -227,28 +227,87 @@ TEST(Uci, SearchLimits) {
     u.say("position startpos");
     // Only the named root moves.
     EXPECT_TRUE(std::regex_match(bestmove_of(u.search("go depth 6 searchmoves a2a3 h2h4")), std::regex("a2a3|h2h4")));
-    // A node count: the search stops within two poll intervals of it.
-    std::vector<Info> lines = infos_of(u.search("go nodes 30000"));
-    ASSERT_FALSE(lines.empty());
-    EXPECT_LT(lines.back().nodes, 30000 + 2 * 8192);
-    // A fixed time.
-    std::string out = u.search("go movetime 300", 5000);
+    // A node count: the search stops within a node-limit test interval (256 nodes of
+    // either counter) of it, and its last line says how many it searched.
+    for (const long long limit : {30000LL, 100000LL}) {
+        const std::vector<Info> lines = infos_of(u.search("go nodes " + std::to_string(limit)));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_GE(lines.back().nodes, limit);
+        EXPECT_LT(lines.back().nodes, limit + 2 * 256);
+    }
+    // The smallest limit still finishes the first iteration.
+    std::string out = u.search("go nodes 1");
+    ASSERT_FALSE(infos_of(out).empty()) << out;
+    EXPECT_NE(bestmove_of(out)[0], '<') << out;
+    // A fixed time is used up to its deadline, not only until the next iteration
+    // looks too long to finish.
+    out = u.search("go movetime 300", 5000);
     ASSERT_FALSE(infos_of(out).empty());
     static const std::regex time_field(" time (\\d+) ");
     std::smatch m;
     // The engine keeps 20 ms in hand; the last lines may come one poll interval after its
     // deadline, which a slow instrumented build stretches to tens of milliseconds.
-    for (std::string rest = out; std::regex_search(rest, m, time_field); rest = m.suffix()) EXPECT_LE(std::stoi(m[1]), 350);
+    int last_time = 0;
+    for (std::string rest = out; std::regex_search(rest, m, time_field); rest = m.suffix()) {
+        last_time = std::stoi(m[1]);
+        EXPECT_LE(last_time, 350);
+    }
+    EXPECT_GE(last_time, 250) << out;
     // A search for a mate in two finds the mate in one (Ra8#) and scores it in moves.
     u.say("position fen 6k1/8/6K1/8/8/8/R7/7R w - - 0 1");
     out = u.search("go mate 2");
     EXPECT_NE(out.find("score mate 1 "), std::string::npos) << out;
     EXPECT_EQ(bestmove_of(out), "a2a8") << out;
-    // Mated and stalemated: no move.
+    // Depth and mate limits beyond the per-ply tables are held at their end.
+    for (const char* go : {"go mate 2147483647", "go depth 2147483647"}) {
+        out = u.search(go);
+        EXPECT_NE(out.find("score mate 1 "), std::string::npos) << go << out;
+        EXPECT_EQ(bestmove_of(out), "a2a8") << go << out;
+    }
+    // Mated and stalemated: no move, whatever the limit.
     u.say("position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1");
-    EXPECT_NE(u.search("go depth 3").find("bestmove (none)\n"), std::string::npos);
+    for (const char* go : {"go depth 3", "go depth 2147483647", "go mate 2147483647"})
+        EXPECT_NE(u.search(go).find("bestmove (none)\n"), std::string::npos) << go;
     u.say("position fen 7k/8/6QK/8/8/8/8/8 b - - 0 1");
     EXPECT_NE(u.search("go wtime 1000 btime 1000").find("bestmove (none)\n"), std::string::npos);
+}
+
+// A search cut short by its limit shows only what it searched to the end: the last
+// lines before bestmove are a whole set of lines (one, or MultiPV of them, of one
+// depth) headed by the move played, never the score of an unfinished root move.
+TEST(Uci, AStoppedSearchEndsOnLinesThatAgreeWithItsMove) {
+    struct Case {
+        int threads, multipv;
+        const char* fen;
+        long long nodes;
+    };
+    const Case cases[] = {
+        {1, 1, "4k3/8/5b2/8/8/K4p2/8/8 w - - 56 104", 20000},  // once showed mate -1 here
+        {1, 5, "8/8/8/8/1k6/5P1K/P7/5R2 w - - 0 36", 400000},
+        {1, 1, "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8", 150000},
+        {4, 1, "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8", 150000},
+        {4, 3, "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8", 300000},
+    };
+    static const std::regex info_line("info depth (\\d+) (?:multipv (\\d+) )?score (cp|mate) (-?\\d+)[^\n]* nodes (\\d+)[^\n]* pv ([a-h1-8qrbn]+)");
+    for (const Case& c : cases) {
+        Uci u{{"--threads", std::to_string(c.threads), "uci"}};
+        u.say("setoption name MultiPV value " + std::to_string(c.multipv));
+        u.say("position fen " + std::string(c.fen));
+        const std::string out = u.search("go nodes " + std::to_string(c.nodes));
+        std::vector<std::smatch> lines;
+        for (std::sregex_iterator it(out.begin(), out.end(), info_line), end; it != end; ++it) lines.push_back(*it);
+        const std::string label = std::string(c.fen) + " multipv " + std::to_string(c.multipv) + ":\n" + out;
+        ASSERT_GE(lines.size(), static_cast<std::size_t>(c.multipv)) << label;
+        const std::size_t first = lines.size() - c.multipv;
+        for (int k = 0; k < c.multipv; ++k) {
+            const std::smatch& m = lines[first + k];
+            EXPECT_EQ(m[1].str(), lines[first][1].str()) << "one depth for the set: " << label;
+            if (c.multipv > 1) EXPECT_EQ(m[2].str(), std::to_string(k + 1)) << label;
+            EXPECT_EQ(m[3].str(), "cp") << label;  // no position here has a mate in reach
+        }
+        EXPECT_EQ(lines[first][6].str(), bestmove_of(out)) << label;
+        if (c.multipv == 1) EXPECT_GE(std::stoll(lines.back()[5]), c.nodes) << label;
+    }
 }
 
 TEST(Uci, MultiPvReportsDistinctBestMovesBestFirst) {
