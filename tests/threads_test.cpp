@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "search/game.h"
 #include "position/attack.h"
@@ -150,7 +151,25 @@ TEST(Threads, BackgroundSearchesStoppedAtOnceLeaveNoThread) {
 // The engine's moves read back into a board of our own, to check that each is legal.
 class Game {
 public:
-    Game() { setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"); }
+    explicit Game(const char* fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1") { setup(fen); }
+    // The legal moves of the side to move, as "e2e4" texts (promotions to a queen).
+    std::vector<std::string> legal_moves() {
+        std::vector<std::string> found;
+        ply = 0;
+        gen_moves();
+        for (int i = list_start[0]; i < list_start[1]; ++i) {
+            const Move m = moves[i];
+            if (m.promotion != 0 && m.promotion != QUEEN) continue;
+            make_move(i);
+            if (last_move_legal()) {
+                char from[3], to[3];
+                found.push_back(std::string(square_name(m.from, from)) + square_name(m.to, to) + (m.promotion ? "q" : ""));
+            }
+            take_back();
+        }
+        ply = 0;
+        return found;
+    }
     // Plays "e2e4"-style text; false when it is no legal move here.
     bool play(const std::string& text) {
         if (text.size() < 4) return false;
@@ -240,6 +259,74 @@ TEST(Threads, FourThreadsPlayLegalMovesUnderXboard) {
 // Each search is stopped by the ping that follows its "go": the move comes first, then
 // the pong. A ping that reaches the engine's input buffer together with "go" is only
 // seen after the search, which then runs its second; the pause makes that rare.
+// Mated in two with a few seconds on the clock: the helpers race to the last depth in
+// a blink, and a stopped helper deep in its tree once kept searching below its null
+// moves and re-searches for ever, so that no move, pong or quit was answered again.
+TEST(Threads, AMatedSideAlwaysAnswersOnTime) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    constexpr int RUNS = 8;
+#else
+    constexpr int RUNS = 40;
+#endif
+    for (const char* threads : {"4", "8"})
+        for (int i = 0; i < RUNS; ++i) {
+            ThreadedXboard x(threads);
+            for (const char* line : {"new", "force", "setboard 6k1/1br5/1qp2Q2/pp5p/3P3P/P2B4/5PP1/4R1K1 b - - 4 41",
+                                     "level 0 0:10 0.1", "post", "time 496", "otim 571"})
+                x.engine.send(line);
+            x.engine.send("go");
+            const std::string out = x.engine.read_until("  \n", 10000);
+            ASSERT_TRUE(x.engine.found()) << threads << " threads, run " << i << ":\n" << out;
+            EXPECT_TRUE(std::regex_search(out, MOVE_LINE)) << out;
+            x.engine.send("quit");
+            EXPECT_EQ(x.engine.wait_exit(), 1);
+        }
+}
+
+// Against a defence that plays any legal move, a won ending with several threads is
+// mated in time: helpers that stopped at long mates, or replaced a mate by a deeper
+// but longer one, once let the engine shuffle into a repetition.
+TEST(Threads, WonEndingsAreMatedWithHelpers) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    constexpr int GAMES = 1;
+#else
+    constexpr int GAMES = 4;
+#endif
+    const char* const endings[] = {"8/8/2k5/8/8/3QK3/8/8 w - - 0 70", "8/8/8/3k4/8/1K6/2P5/4Q3 w - - 0 94"};
+    unsigned seed = 12345;
+    for (const char* fen : endings)
+        for (int g = 0; g < GAMES; ++g) {
+            Game game(fen);
+            ThreadedXboard x("4");
+            for (const std::string& line : std::vector<std::string>{"new", "force", "setboard " + std::string(fen), "level 0 0:10 0.1"})
+                x.engine.send(line);
+            std::string moves_played;
+            bool mated = false;
+            for (int n = 0; n < 60 && !mated; ++n) {
+                x.engine.send("time 1000");
+                x.engine.send("otim 1000");
+                const std::string out = x.until_move(n == 0 ? "go" : moves_played.substr(moves_played.rfind(' ') + 1));
+                std::smatch m;
+                ASSERT_TRUE(std::regex_search(out, m, MOVE_LINE)) << moves_played << "\n" << out;
+                ASSERT_TRUE(game.play(m[1])) << moves_played << " " << m[1];
+                moves_played += " " + m[1].str();
+                const std::vector<std::string> replies = game.legal_moves();
+                if (replies.empty()) {
+                    mated = true;
+                    break;
+                }
+                seed = seed * 1103515245u + 12345u;
+                const std::string reply = replies[(seed >> 8) % replies.size()];
+                ASSERT_TRUE(game.play(reply));
+                moves_played += " " + reply;
+            }
+            EXPECT_TRUE(mated) << fen << ":" << moves_played;
+            EXPECT_NE(x.engine.read_until("1-0 {White mates}\n", 5000).find("mates"), std::string::npos) << moves_played;
+            x.engine.send("quit");
+            EXPECT_EQ(x.engine.wait_exit(), 1);
+        }
+}
+
 TEST(Threads, SearchesStoppedByInputOneAfterAnother) {
     ThreadedXboard x("4");
     const int searches = STORM_SEARCHES;
