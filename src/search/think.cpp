@@ -88,12 +88,15 @@ void move_to_head(int idx) {
 }
 
 // Whether a mate found at iteration `depth` ends the search. One thread stops at the
-// first mating move it meets. Several threads fill the table with mates found at many
-// depths, some of them longer than the best (a shallow node may prune the shortest), and
-// a shallow iteration that stopped on one of those could play a move that brings the
-// mate no closer, move after move: with helpers the search goes on until the iteration
-// reaches the mate itself.
-bool mate_settled(int depth, int score) { return search_threads <= 1 || depth >= MATE_SCORE - score; }
+// first mating move it meets. Several threads fill the table with far more bounds at
+// mate distances, and a root move's re-search that falls back below its window returns
+// such a bound: a mate score that is only the most the move can be worth. A search that
+// stopped on it played moves that mate no sooner, over and over, until the game was
+// drawn by repetition. With helpers a mate ends the search only when the score is the
+// head move's own, proved by its search (`proved`), and the iteration reaches the mate.
+bool mate_settled(int depth, int score, bool proved) {
+    return search_threads <= 1 || (proved && depth >= MATE_SCORE - score);
+}
 
 // The deepest iteration a search runs: the depth limit (any int a front end sent) held
 // within what the per-ply tables hold, and at least 1, so that the move played has
@@ -123,13 +126,16 @@ int iterate(int legal_moves, int first_depth) {
         int alpha = d == first_depth ? -INFINITE_SCORE : score - ROOT_WINDOW;
         int beta = d == first_depth ? INFINITE_SCORE : score;
         bool finished = false;  // a mate found or the only move confirmed: no more iterations
+        // alpha is the head move's score, exact or a lower bound; not a bound from above,
+        // nor the score of another move that did not replace the head.
+        bool proved = true;
 
         for (int j = 0; root_begin() + j < root_end(); ++j) {
             if (abort_search) break;
             const int idx = root_begin() + j;
             pv[0][0].from = 0;
             if (main_thread) report().progress(d, j + 1, idx);
-            if (alpha >= MATE_THRESHOLD && mate_settled(d, alpha)) {
+            if (alpha >= MATE_THRESHOLD && mate_settled(d, alpha, proved)) {
                 finished = true;
                 break;
             }
@@ -149,16 +155,18 @@ int iterate(int legal_moves, int first_depth) {
                     s = -search(-s, INFINITE_SCORE, d - 1, 1, 2);
                     take_back();
                 } else if (s >= beta) {
+                    const int fail_high = s;
                     make_move(idx);
                     s = -search(-INFINITE_SCORE, -s, d - 1, 1, 2);
                     take_back();
+                    proved = s > fail_high;
                 }
                 alpha = s;
                 beta = s + 1;
                 set_root_line(moves[idx]);
                 if (main_thread) report_new_best(d, s);
                 if (!abort_search) note_head_result(d, s, false);
-                if ((s > MATE_THRESHOLD && mate_settled(d, s)) || (d == 2 && legal_moves == 1)) {
+                if ((s > MATE_THRESHOLD && mate_settled(d, s, proved)) || (d == 2 && legal_moves == 1)) {
                     finished = true;
                     break;
                 }
@@ -171,6 +179,7 @@ int iterate(int legal_moves, int first_depth) {
                 if (r > old + NEW_BEST_MARGIN) {
                     alpha = r;
                     beta = r + 1;
+                    proved = r > s;
                     set_root_line(moves[idx]);
                     if (main_thread) report_new_best(d, r);
                     // Stopped during the re-search, r is what the null window proved.
@@ -178,6 +187,7 @@ int iterate(int legal_moves, int first_depth) {
                     move_to_head(idx);
                 } else {
                     beta = INFINITE_SCORE;
+                    proved = false;
                 }
             }
         }

@@ -12,14 +12,6 @@ int tt_entries = TT_ENTRIES;
 thread_local constinit int tt_probes{}, tt_hits{}, tt_stores{};
 
 namespace {
-// An exact mate score holds for its position in any later search, unlike a heuristic
-// score: it keeps its place against a shallower entry whatever the generation. Without
-// it a threaded search could overwrite the short mates it had found with shallow entries
-// and then follow longer mates that never come closer.
-bool proven_mate(std::uint64_t data) {
-    const int score = tt_score(data);
-    return tt_bound(data) == BOUND_EXACT && (score > MATE_THRESHOLD || score < -MATE_THRESHOLD);
-}
 std::size_t table_bytes(int entries) { return static_cast<std::size_t>(entries) * sizeof(TTEntry); }
 constexpr int SAMPLE_ENTRIES = 1000;
 }  // namespace
@@ -74,7 +66,7 @@ void tt_store(int depth, int bound, int score, int move_from, int move_to) {
     // Depth-preferred, but an entry of an earlier search gives way (with one thread every
     // entry is of generation 0, so depth alone decides).
     const std::uint64_t old = tt_load(e.data);
-    if (depth < tt_depth(old) && (tt_entry_generation(old) == tt_generation || proven_mate(old))) return;
+    if (depth < tt_depth(old) && tt_entry_generation(old) == tt_generation) return;
     // Bounds never carry a mate distance: clamped, they still bound the true score
     // and need no conversion when read at another height.
     if (bound == BOUND_LOWER) {
