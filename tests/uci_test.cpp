@@ -331,6 +331,25 @@ TEST(Uci, BadInputIsRefusedOrIgnoredAndTheEngineCarriesOn) {
     EXPECT_TRUE(std::regex_search(bestmove_of(out), std::regex("^[a-h]2|^[bg]1"))) << out;
 }
 
+TEST(Uci, ALineIsReadFromItsFirstKnownWord) {
+    Uci u;
+    u.engine.send("xyzzy isready");
+    EXPECT_EQ(u.engine.read_until("readyok\n", 5000), "readyok\n");
+    EXPECT_EQ(u.say("joho setoption name Nonsense value 3"), "info string unknown option: Nonsense\n");
+    EXPECT_EQ(u.say("xyzzy plugh position fen 7k/5Q2/6K1/8/8/8/8/8 w - - 0 1"), "");
+    EXPECT_EQ(u.say("stopp"), "");  // no known word at all
+    EXPECT_EQ(bestmove_of(u.search("xyzzy go depth 3")).substr(0, 2), "f7");
+    // During a search too.
+    u.say("position startpos");
+    u.engine.send("go infinite");
+    u.engine.read_until("info depth 2 ");
+    u.engine.send("xyzzy isready");
+    const std::string ready = u.engine.read_until("readyok\n", 5000);
+    EXPECT_TRUE(u.engine.found()) << ready;
+    EXPECT_EQ(ready.find("bestmove"), std::string::npos) << ready;
+    EXPECT_NE(bestmove_of(u.search("xyzzy stop", 5000))[0], '<');
+}
+
 // A new table is in memory when readyok comes, whether its size was set between
 // searches or during one: searches that follow keep their time and answer stop at once,
 // instead of meeting its pages one by one.
