@@ -41,9 +41,11 @@ void over_shares(unsigned char* block, std::size_t bytes, Work work) {
     for (std::thread& t : threads) t.join();
 }
 
-// One write per page makes the system back it; the kernel hands it out zeroed.
+// One write per page makes the system back it; the kernel hands it out zeroed. The
+// last byte too, for a heap block that does not start on a page.
 void touch_pages(unsigned char* begin, unsigned char* end) {
     for (volatile unsigned char* p = begin; p < end; p += PAGE) *p = 0;
+    if (end > begin) *static_cast<volatile unsigned char*>(end - 1) = 0;
 }
 
 void zero_bytes(unsigned char* begin, unsigned char* end) { std::memset(begin, 0, static_cast<std::size_t>(end - begin)); }
