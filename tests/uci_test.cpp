@@ -3,6 +3,7 @@
 // nothing else), never a second command written ahead of a search.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <chrono>
 #include <regex>
 #include <thread>
 #include <sstream>
@@ -347,7 +348,6 @@ TEST(Uci, BadInputIsRefusedOrIgnoredAndTheEngineCarriesOn) {
         {"position", ""},
         {"position sideways", ""},
         {"setoption name Hash value 0", ""},
-        {"setoption name Hash value 99999999999999999999", ""},
         {"setoption name Hash value 1", ""},
         {"setoption name MultiPV value -5", ""},
         {"setoption name MultiPV value 1", ""},
@@ -363,6 +363,14 @@ TEST(Uci, BadInputIsRefusedOrIgnoredAndTheEngineCarriesOn) {
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(u.say(c.line), c.reply) << c.line;
+    // Held at the largest size, whose memory this machine may not have free: the table
+    // is taken, or refused by that size.
+    const std::string largest = sizeof(void*) == 4 ? "1024" : "8192";
+    const std::string huge = u.say("setoption name Hash value 99999999999999999999");
+    EXPECT_TRUE(huge.empty() ||
+                huge == "info string not enough memory for a table of " + largest + " MB; the table stays as it was\n")
+        << huge;
+    EXPECT_EQ(u.say("setoption name Hash value 1"), "");
     EXPECT_EQ(u.say(std::string(300000, 'x')), "info string line longer than 131072 characters ignored\n");
     u.say("position startpos");
     for (const char* go : {"go depth -3", "go depth 999999999999 movetime 200", "go wtime -50 btime -50", "go depth 2 movetime", "go movetime -5",
@@ -380,6 +388,55 @@ TEST(Uci, BadInputIsRefusedOrIgnoredAndTheEngineCarriesOn) {
     }
     const std::string out = u.search("stop", 5000);
     EXPECT_TRUE(std::regex_search(bestmove_of(out), std::regex("^[a-h]2|^[bg]1"))) << out;
+}
+
+TEST(Uci, ALineIsReadFromItsFirstKnownWord) {
+    Uci u;
+    u.engine.send("xyzzy isready");
+    EXPECT_EQ(u.engine.read_until("readyok\n", 5000), "readyok\n");
+    EXPECT_EQ(u.say("joho setoption name Nonsense value 3"), "info string unknown option: Nonsense\n");
+    EXPECT_EQ(u.say("xyzzy plugh position fen 7k/5Q2/6K1/8/8/8/8/8 w - - 0 1"), "");
+    EXPECT_EQ(u.say("stopp"), "");  // no known word at all
+    EXPECT_EQ(bestmove_of(u.search("xyzzy go depth 3")).substr(0, 2), "f7");
+    // During a search too.
+    u.say("position startpos");
+    u.engine.send("go infinite");
+    u.engine.read_until("info depth 2 ");
+    u.engine.send("xyzzy isready");
+    const std::string ready = u.engine.read_until("readyok\n", 5000);
+    EXPECT_TRUE(u.engine.found()) << ready;
+    EXPECT_EQ(ready.find("bestmove"), std::string::npos) << ready;
+    EXPECT_NE(bestmove_of(u.search("xyzzy stop", 5000))[0], '<');
+}
+
+// A new table is in memory when readyok comes, whether its size was set between
+// searches or during one: searches that follow keep their time and answer stop at once,
+// instead of meeting its pages one by one.
+TEST(Uci, ANewTableIsBackedBeforeReadyokAndSearchesAnswerInTime) {
+    using Clock = std::chrono::steady_clock;
+    const auto ms_since = [](Clock::time_point start) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    };
+    Uci u;
+    u.say("position startpos");
+    EXPECT_EQ(u.say("setoption name Hash value 256"), "");
+    EXPECT_GE(u.engine.resident_mb(), 256);
+    Clock::time_point start = Clock::now();
+    EXPECT_NE(bestmove_of(u.search("go movetime 300", 5000))[0], '<');
+    EXPECT_LT(ms_since(start), 800);
+
+    // A size sent during a search is taken after its bestmove, before the next readyok.
+    u.engine.send("go infinite");
+    u.engine.read_until("info depth 4 ");
+    u.engine.send("setoption name Hash value 768");
+    EXPECT_NE(bestmove_of(u.search("stop", 5000))[0], '<');
+    EXPECT_EQ(u.barrier(), "");
+    EXPECT_GE(u.engine.resident_mb(), 768);
+    u.engine.send("go infinite");
+    u.engine.read_until("info depth 6 ");
+    start = Clock::now();
+    EXPECT_NE(bestmove_of(u.search("stop", 5000))[0], '<');
+    EXPECT_LT(ms_since(start), 500);
 }
 
 TEST(Uci, QuitAndEndOfInputEndTheProcessAlsoDuringASearch) {

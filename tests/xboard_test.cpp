@@ -267,10 +267,39 @@ TEST(Xboard, HardThinksOnTheOpponentsTimeWithoutASecondMove) {
     for (const char* line : {"new", "hard", "sd 4"}) EXPECT_EQ(x.say(line), "");
     const std::string move = x.until_move("e2e4");
     EXPECT_TRUE(std::regex_match(move, MOVE_LINE)) << move;
-    // The ping stops the search on our opponent's time, which says nothing, so the
-    // pong starts its line.
+    // The search on our opponent's time says nothing, so the pong starts its line.
     EXPECT_EQ(x.barrier(), "");
     EXPECT_EQ(x.say("easy"), "");
+}
+
+// A client that pings after each of our moves: the ping is answered at once and the
+// search on the opponent's time goes on; the opponent's move still ends it.
+TEST(Xboard, APingDuringPonderingIsAnsweredAndThePonderingGoesOn) {
+    Xboard x;
+    for (const char* line : {"new", "hard", "st 100"}) EXPECT_EQ(x.say(line), "");
+    // A ping during our own search still stops it and is answered after the move.
+    x.engine.send("e2e4");
+    x.engine.read_until("\n");  // the first thinking line: the search runs
+    x.engine.send("ping 5");
+    std::string out = x.engine.read_until("pong 5\n", 20000);
+    EXPECT_TRUE(std::regex_search(out, std::regex("(^|\n)move [a-h][1-8][a-h][1-8]  \npong 5\n$"))) << out;
+
+    x.engine.send("ping 6");
+    EXPECT_EQ(x.engine.read_until("\n", 2000), "pong 6\n");
+    // Still searching: the process keeps using the processor.
+    const long long cpu = x.engine.cpu_time_ms();
+    long long used = 0;
+    for (int waited = 0; waited < 5000 && used < 300; waited += 50) {
+        usleep(50000);
+        used = x.engine.cpu_time_ms() - cpu;
+    }
+    EXPECT_GE(used, 300) << "no search after the pong";
+
+    x.engine.send("g1f3");
+    x.engine.read_until("\n", 20000);  // our search's first thinking line
+    x.engine.send("ping 7");
+    out = x.engine.read_until("pong 7\n", 20000);
+    EXPECT_TRUE(std::regex_search(out, std::regex("(^|\n)move [a-h][1-8][a-h][1-8]  \npong 7\n$"))) << out;
 }
 
 TEST(Xboard, QuitAndEndOfInput) {

@@ -111,6 +111,20 @@ Words split(std::string_view line) {
     return words;
 }
 
+// The words of a line from its command on. A line that starts with words the protocol
+// does not know is read from the first word it knows ("xyzzy isready" is "isready"),
+// as the protocol asks; a line with no such word is empty.
+Words from_command(Words words) {
+    static constexpr std::string_view COMMAND_WORDS[] = {"uci",      "debug",      "isready", "setoption",
+                                                         "register", "ucinewgame", "position", "go",
+                                                         "stop",     "ponderhit",  "quit"};
+    const auto known = [](std::string_view w) {
+        return std::find(std::begin(COMMAND_WORDS), std::end(COMMAND_WORDS), w) != std::end(COMMAND_WORDS);
+    };
+    words.erase(words.begin(), std::find_if(words.begin(), words.end(), known));
+    return words;
+}
+
 bool same_word(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -282,7 +296,7 @@ SearchState search_state;
 // A command that arrived while a search runs, or while a finished one waits for stop.
 // True when it ends the search.
 bool handle_during_search(const std::string& line) {
-    const Words w = split(line);
+    const Words w = from_command(split(line));
     if (w.empty()) return false;
     if (w[0] == "isready") {
         say("readyok\n");
@@ -304,7 +318,7 @@ bool handle_during_search(const std::string& line) {
         search_state.stopped = true;
         return true;
     } else if (w[0] == "setoption") {
-        search_state.deferred.push_back(line);
+        search_state.deferred.push_back(line.substr(static_cast<std::size_t>(w[0].data() - line.data())));
     }
     // Everything else (position, go ...) has no place during a search.
     return false;
@@ -462,7 +476,7 @@ void uci_loop(bool answer_uci) {
     if (answer_uci) cmd_uci();
     std::string line;
     while (reader.read_line(line)) {
-        const Words w = split(line);
+        const Words w = from_command(split(line));
         if (w.empty()) continue;
         const std::string_view c = w[0];
         if (c == "uci") cmd_uci();
@@ -472,8 +486,7 @@ void uci_loop(bool answer_uci) {
         else if (c == "go") cmd_go(w);
         else if (c == "setoption") cmd_setoption(w);
         else if (c == "quit") leave(0);
-        // stop and ponderhit with no search running, debug, register and unknown
-        // words are ignored.
+        // stop and ponderhit with no search running, debug and register are ignored.
         std::fflush(stdout);
     }
     leave(0);

@@ -99,6 +99,69 @@ void print_features() {
     std::fputs("feature sigint=0 sigterm=0 ics=0 done=1\n", stdout);
 }
 
+// Characters read from standard input during a ponder search that the loop has not yet
+// handled: a line, or the start of one, that will end the search.
+std::string held;
+
+// A held line is complete at its line end, or at the length of the loop's pieces.
+bool held_line_complete() {
+    return !held.empty() && (held.back() == '\n' || held.size() == XBOARD_LINE_SIZE - 1);
+}
+
+// The next line as fgets would read it into a buffer of XBOARD_LINE_SIZE, held
+// characters first; false at the end of input.
+bool read_line(char* line) {
+    std::size_t n = 0;
+    while (n < held.size() && n < XBOARD_LINE_SIZE - 1 && (n == 0 || line[n - 1] != '\n')) {
+        line[n] = held[n];
+        ++n;
+    }
+    held.erase(0, n);
+    line[n] = '\0';
+    if (n > 0 && (line[n - 1] == '\n' || n == XBOARD_LINE_SIZE - 1)) return true;
+    return std::fgets(line + n, static_cast<int>(XBOARD_LINE_SIZE - n), stdin) != nullptr || n > 0;
+}
+
+bool is_ping(const char* line) {
+    char word[XBOARD_LINE_SIZE];
+    return std::sscanf(line, "%255s", word) == 1 && std::strcmp(word, "ping") == 0;
+}
+
+void answer_ping(LoopState& st, const char* line) {
+    read_number(line, "ping %lld", st.ping_number);
+    std::printf("pong %d\n", st.ping_number);
+}
+
+LoopState* pinged_state = nullptr;  // the loop's state while one of its searches runs
+
+// The stop test's look at the input during a search of the loop. A search on the
+// engine's own time stops at any input, which the loop reads after the move. A ponder
+// search reads the lines as they come: a client may ping after each of our moves, and
+// a ping changes nothing in the game, so it is answered at once and the search goes
+// on; any other line ends the search and is held for the loop.
+bool poll_input() {
+    if (!pondering) return input_ready() != 0;
+    for (;;) {
+        if (held_line_complete()) return true;
+        if (!input_ready()) return false;
+        const int c = std::getc(stdin);
+        if (c == EOF) return true;  // the loop then meets the end of input
+        held.push_back(static_cast<char>(c));
+        if (!held_line_complete()) continue;
+        if (!is_ping(held.c_str())) return true;
+        answer_ping(*pinged_state, held.c_str());
+        std::fflush(stdout);
+        held.clear();
+    }
+}
+
+void think_answering_pings(LoopState& st) {
+    pinged_state = &st;
+    input_hook = poll_input;
+    think();
+    input_hook = nullptr;
+}
+
 // One command line; word is its first word.
 void handle(LoopState& st, char* line, char* word) {
     const std::string_view w = word;
@@ -106,8 +169,7 @@ void handle(LoopState& st, char* line, char* word) {
         print_features();
     } else if (w == "accepted" || w == "rejected" || w == "xboard") {
     } else if (w == "ping") {
-        read_number(line, "ping %lld", st.ping_number);
-        std::printf("pong %d\n", st.ping_number);
+        answer_ping(st, line);
     } else if (w == "setboard") {
         setup_fen(std::strlen(line) > SETBOARD_TEXT ? line + SETBOARD_TEXT : "");
     } else if (w == "edit") {
@@ -140,7 +202,7 @@ void handle(LoopState& st, char* line, char* word) {
     } else if (w == "go") {
         force_mode = 0;
         pondering = 0;
-        think();
+        think_answering_pings(st);
     } else if (w == "sd") {
         read_number(line, "sd %lld", depth_limit);
         time_limit = DEPTH_ONLY_TIME_LIMIT;
@@ -179,7 +241,7 @@ void handle(LoopState& st, char* line, char* word) {
         if (enter_move(word)) {
             if (!force_mode) {
                 pondering = 0;
-                think();
+                think_answering_pings(st);
             }
         } else if (coordinate_move_form(received)) {
             std::printf("Illegal move: %s\n", received.c_str());
@@ -196,9 +258,10 @@ void xboard_loop() {
     LoopState st;
     char line[XBOARD_LINE_SIZE];
     char word[XBOARD_LINE_SIZE];
+    held.clear();
     for (;;) {
         std::fflush(stdout);
-        if (!std::fgets(line, sizeof line, stdin)) return;
+        if (!read_line(line)) return;
         if (line[0] == '\n' || std::sscanf(line, "%255s", word) != 1) continue;
         handle(st, line, word);
     }

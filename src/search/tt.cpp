@@ -1,7 +1,5 @@
 #include "search/tt.h"
 
-#include <cstring>
-
 #include "position/keys.h"
 #include "position/table_memory.h"
 #include "position/movegen.h"
@@ -17,8 +15,7 @@ constexpr int SAMPLE_ENTRIES = 1000;
 }  // namespace
 
 bool tt_allocate() {
-    // A fresh block comes zeroed (the system maps zero pages on first touch), so only
-    // a block that has been used needs clearing.
+    // A fresh block comes zeroed, so only a block that has been used needs clearing.
     if (tt == nullptr) {
         tt = static_cast<TTEntry*>(table_allocate(table_bytes(tt_entries)));
         return tt != nullptr;
@@ -31,6 +28,12 @@ bool tt_resize_mb(int mb) {
     const long long bytes = static_cast<long long>(mb) << 20;
     const int entries = mb == TT_DEFAULT_MB ? TT_ENTRIES : static_cast<int>(bytes / static_cast<long long>(sizeof(TTEntry)));
     if (entries < 1) return false;
+    // The same size again is only a new, empty table: clearing the block in use is
+    // quicker than backing another one and needs no second table's memory meanwhile.
+    if (tt != nullptr && entries == tt_entries) {
+        tt_clear();
+        return true;
+    }
     auto* fresh = static_cast<TTEntry*>(table_allocate(table_bytes(entries)));
     if (fresh == nullptr) return false;
     if (tt != nullptr) table_release(tt, table_bytes(tt_entries));
@@ -53,7 +56,7 @@ int tt_hashfull() {
 }
 
 void tt_clear() {
-    if (tt != nullptr) std::memset(tt, 0, sizeof(TTEntry) * static_cast<std::size_t>(tt_entries));
+    table_zero(tt, table_bytes(tt_entries));
 }
 
 void tt_free() {

@@ -74,7 +74,8 @@ extern thread_local constinit int tt_probes, tt_hits, tt_stores;  // tt_stores c
 bool tt_allocate();  // first call allocates; false when memory is short
 void tt_clear();
 void tt_free();
-// A new, empty table of that many MiB; false (the old table kept) when memory is short.
+// A new, empty table of that many MiB, its memory backed before it returns; false (the
+// old table kept) when memory is short.
 bool tt_resize_mb(int mb);
 // Permille of a sample of entries in use, as UCI front ends show it.
 int tt_hashfull();

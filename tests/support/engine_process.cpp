@@ -3,6 +3,8 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -141,4 +143,25 @@ int EngineProcess::wait_exit(int timeout_ms) {
     while (err_fd_ >= 0 && pump(0)) {
     }
     return status_;
+}
+
+long long EngineProcess::cpu_time_ms() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return -1;
+    // The fields after the command's name, which is in parentheses and may hold blanks:
+    // utime and stime are the 12th and 13th of them, in clock ticks.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long long user = 0, system = 0;
+    for (int i = 0; i < 11; ++i) fields >> field;
+    if (!(fields >> user >> system)) return -1;
+    return (user + system) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+long long EngineProcess::resident_mb() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) / 1024;
+    return -1;
 }
