@@ -303,11 +303,15 @@ TEST(Uci, AStoppedSearchEndsOnLinesThatAgreeWithItsMove) {
         for (int k = 0; k < c.multipv; ++k) {
             const std::smatch& m = lines[first + k];
             EXPECT_EQ(m[1].str(), lines[first][1].str()) << "one depth for the set: " << label;
-            if (c.multipv > 1) EXPECT_EQ(m[2].str(), std::to_string(k + 1)) << label;
+            if (c.multipv > 1) {
+                EXPECT_EQ(m[2].str(), std::to_string(k + 1)) << label;
+            }
             EXPECT_EQ(m[3].str(), "cp") << label;  // no position here has a mate in reach
         }
         EXPECT_EQ(lines[first][6].str(), bestmove_of(out)) << label;
-        if (c.multipv == 1) EXPECT_GE(std::stoll(lines.back()[5]), c.nodes) << label;
+        if (c.multipv == 1) {
+            EXPECT_GE(std::stoll(lines.back()[5]), c.nodes) << label;
+        }
     }
 }
 
