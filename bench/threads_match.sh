@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A match of the engine with N search threads against itself with one, under XBoard
 # (headless, under xvfb-run), colours alternating; prints the score of the N-thread
-# side, its Elo difference and the 95 % error margin of that difference.
+# side, its Elo difference and the 95 % error margin of that difference. Any game lost
+# on time, or XBoard ending in error, makes it exit with status 1.
 #
 #   bench/threads_match.sh [THREADS] [GAMES] [ENGINE] [CLOCK] [INCREMENT] [OTHER [OTHER_THREADS]]
 #       defaults: 4 threads, 20 games, build/tolvera, 0:10 (minutes:seconds), 0.1 s;
@@ -38,6 +39,11 @@ HOME=$work/home timeout $((games * 120 + 60)) xvfb-run -a xboard -noGUI \
   -sgf "$pgn" -saveSettingsOnExit false -soundProgram true >"$work/xboard.out" 2>&1
 status=$?
 [ "$status" -eq 0 ] || echo "xboard ended with status $status"
+# A loss on time is a fault to find (a search that did not stop), never a result to score.
+if grep -E '\{(White|Black) wins on time\}' "$pgn"; then
+  echo "FAIL: a game was lost on time"
+  status=1
+fi
 
 # Game n: the threaded side is white when n is odd. Score from its point of view.
 awk -v threads="$threads" -v other_threads="$other_threads" '
@@ -60,3 +66,4 @@ awk -v threads="$threads" -v other_threads="$other_threads" '
     if (p <= 0) return -999; if (p >= 1) return 999
     return -400 * log(1 / p - 1) / log(10)
   }' "$pgn"
+exit "$status"

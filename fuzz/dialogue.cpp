@@ -10,6 +10,7 @@
 #include "search/game.h"
 #include "interface/xboard.h"
 #include "position/fen.h"
+#include "search/threads.h"
 #include "walk.h"
 
 namespace {
@@ -46,8 +47,9 @@ void uci_body() {
 
 }  // namespace
 
-void run_dialogue(const std::uint8_t* data, std::size_t size, bool xboard) {
+void run_dialogue(const std::uint8_t* data, std::size_t size, bool xboard, int threads) {
     fresh_engine();
+    set_search_threads(threads);
     setup_hook = check_set_up_board;
     write_text_file = no_file_written;
     feed_stdin(data, size);

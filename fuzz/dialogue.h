@@ -5,5 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-void run_dialogue(const std::uint8_t* data, std::size_t size, bool xboard);
+// threads: the search threads of the dialogue's searches.
+void run_dialogue(const std::uint8_t* data, std::size_t size, bool xboard, int threads = 1);
 void run_uci_dialogue(const std::uint8_t* data, std::size_t size);

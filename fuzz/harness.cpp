@@ -14,6 +14,7 @@
 #include "search/clock.h"
 #include "search/search.h"
 #include "search/think.h"
+#include "search/threads.h"
 #include "support/position_check.h"
 
 namespace {
@@ -51,6 +52,7 @@ void start_once() {
 
 void fresh_engine() {
     start_once();
+    set_search_threads(1);  // an input that wants helpers asks for them itself
     init_game();
     xboard_mode = 0;
     force_mode = 0;

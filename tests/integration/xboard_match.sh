@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Short matches under a real front end: XBoard, headless under xvfb-run, plays the
 # engine against Fairy-Max with colours alternating, then the saved games and XBoard's
-# debug log are checked. Two matches: one with pondering at a fast clock, one without
-# at a clock of a few seconds plus an increment, where every move is a low-clock move.
+# debug log are checked. Three matches: one with pondering at a fast clock, one without
+# at a clock of a few seconds plus an increment, where every move is a low-clock move,
+# and one with four search threads.
 #
 #   xboard_match.sh ENGINE [GAMES]     (GAMES per match)
 #
@@ -20,5 +21,9 @@ first=(-fcp "$engine" -fd "$work")
 
 match ponder -tc 0:10 -inc 0.1 -ponder
 match increment -tc 0:02 -inc 0.2 -xponder
+# With helper threads: a helper that never stopped once left the engine without a move
+# (a loss on time) when it was about to be mated.
+first=(-fcp "$engine --threads 4" -fd "$work")
+match threads -tc 0:10 -inc 0.1 -xponder
 
-finish "2 matches of $games games, $total_moves engine moves"
+finish "3 matches of $games games, $total_moves engine moves"
