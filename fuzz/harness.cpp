@@ -100,9 +100,9 @@ void check_set_up_board() {
     depth_limit = FUZZ_ITERATION_CAP;
     ponder_enabled = 0;
     pondering = 0;
-    const int before = game_ply;
+    const int before = pos.game_ply;
     think();
-    if (game_ply > before) take_back_move();
+    if (pos.game_ply > before) take_back_move();
     time_limit = time;
     depth_limit = depth;
     ponder_enabled = ponder;

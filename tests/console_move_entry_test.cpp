@@ -55,8 +55,8 @@ TEST(EnterMove, PromotionLettersFollowTheDialect) {
     };
     for (const PromotionCase& c : cases) {
         ASSERT_EQ(enter(PROMOTION, c.text, c.xboard), 1) << c.text;
-        EXPECT_EQ(board[E8], c.piece) << c.text << " xboard " << c.xboard;
-        EXPECT_EQ(board[square_of(5, 7)], EMPTY) << "e7 left empty";
+        EXPECT_EQ(pos.board[E8], c.piece) << c.text << " xboard " << c.xboard;
+        EXPECT_EQ(pos.board[square_of(5, 7)], EMPTY) << "e7 left empty";
         EXPECT_EQ(position_inconsistency(), "") << c.text;
     }
 }
@@ -64,20 +64,20 @@ TEST(EnterMove, PromotionLettersFollowTheDialect) {
 TEST(EnterMove, CastlingIsTheKingsMoveAndEnPassantThePawnsDiagonal) {
     const char* castling = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
     ASSERT_EQ(enter(castling, "e1g1"), 1);
-    EXPECT_EQ(board[G1], KING);
-    EXPECT_EQ(board[F1], ROOK);
-    EXPECT_EQ(board[H1], EMPTY);
+    EXPECT_EQ(pos.board[G1], KING);
+    EXPECT_EQ(pos.board[F1], ROOK);
+    EXPECT_EQ(pos.board[H1], EMPTY);
     ASSERT_EQ(enter(castling, "E1C1"), 1);
-    EXPECT_EQ(board[C1], KING);
-    EXPECT_EQ(board[D1], ROOK);
-    EXPECT_EQ(board[A1], EMPTY);
+    EXPECT_EQ(pos.board[C1], KING);
+    EXPECT_EQ(pos.board[D1], ROOK);
+    EXPECT_EQ(pos.board[A1], EMPTY);
     ASSERT_EQ(enter("r3k2r/8/8/8/8/8/8/R3K2R b KQkq -", "e8c8"), 1);
-    EXPECT_EQ(board[C8], -KING);
-    EXPECT_EQ(board[D8], -ROOK);
+    EXPECT_EQ(pos.board[C8], -KING);
+    EXPECT_EQ(pos.board[D8], -ROOK);
 
     ASSERT_EQ(enter("4k3/8/8/3pP3/8/8/8/4K3 w - d6", "e5d6"), 1);
-    EXPECT_EQ(board[square_of(4, 6)], PAWN);
-    EXPECT_EQ(board[square_of(4, 5)], EMPTY) << "the passed pawn is taken";
+    EXPECT_EQ(pos.board[square_of(4, 6)], PAWN);
+    EXPECT_EQ(pos.board[square_of(4, 5)], EMPTY) << "the passed pawn is taken";
     EXPECT_EQ(position_inconsistency(), "");
 }
 
@@ -127,20 +127,20 @@ TEST(EnterMove, PlyBelowZeroIsTreatedAsZero) {
     ply = -3;
     char text[] = "e2e4";
     EXPECT_EQ(enter_move(text), 1);
-    EXPECT_EQ(board[square_of(5, 4)], PAWN);
+    EXPECT_EQ(pos.board[square_of(5, 4)], PAWN);
     EXPECT_EQ(ply, 1);
 }
 
 TEST(EnterMove, AFullGameHistoryTakesNoFurtherMove) {
     setup(START);
-    game_ply = MAX_GAME_MOVES;
+    pos.game_ply = MAX_GAME_MOVES;
     char text[] = "e2e4";
     EXPECT_EQ(enter_move(text), 0);
-    EXPECT_EQ(game_ply, MAX_GAME_MOVES);
-    EXPECT_EQ(board[square_of(5, 2)], PAWN) << "e2 still there";
-    game_ply = MAX_GAME_MOVES - 1;
+    EXPECT_EQ(pos.game_ply, MAX_GAME_MOVES);
+    EXPECT_EQ(pos.board[square_of(5, 2)], PAWN) << "e2 still there";
+    pos.game_ply = MAX_GAME_MOVES - 1;
     EXPECT_EQ(enter_move(text), 1) << "the last slot is still usable";
-    game_ply = 0;
+    pos.game_ply = 0;
 }
 
 }  // namespace

@@ -52,10 +52,10 @@ TEST(ConsoleLine, CutsLongLinesAndUpperCases) {
 TEST(ConsoleSide, FlipKeepsTheKeyInStep) {
     setup("4k3/8/8/3pP3/8/8/8/4K3 w - -");
     flip_side();
-    EXPECT_EQ(side, BLACK);
+    EXPECT_EQ(pos.side, BLACK);
     EXPECT_EQ(position_inconsistency(), "");
     flip_side();
-    EXPECT_EQ(side, WHITE);
+    EXPECT_EQ(pos.side, WHITE);
     EXPECT_EQ(position_inconsistency(), "");
 }
 

@@ -25,36 +25,36 @@ void edit_with(const std::string& text) {
 }
 
 void expect_edited_state() {
-    EXPECT_EQ(side, WHITE);
-    EXPECT_EQ(game_ply, 0);
-    EXPECT_EQ(fifty, 0);
-    EXPECT_EQ(ep_square, 0);
+    EXPECT_EQ(pos.side, WHITE);
+    EXPECT_EQ(pos.game_ply, 0);
+    EXPECT_EQ(pos.fifty, 0);
+    EXPECT_EQ(pos.ep_square, 0);
     EXPECT_EQ(depth_limit, SET_DEPTH) << "the depth limit set before the edit stays";
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq)
         if (on_board(sq)) {
-            ASSERT_EQ(touched[sq], 1) << sq;
+            ASSERT_EQ(pos.touched[sq], 1) << sq;
         }
 }
 
 TEST(Edit, ClearedBoardTakesPiecesOfTheCurrentColour) {
     setup(START);
     edit_with("#\nKe1\nPe2\nc\nKe8\n.\n");
-    EXPECT_EQ(board[E1], KING);
-    EXPECT_EQ(board[square_of(5, 2)], PAWN);
-    EXPECT_EQ(board[E8], -KING);
-    EXPECT_EQ(white_king, E1);
-    EXPECT_EQ(black_king, E8);
-    EXPECT_EQ(white_material, 100);
-    EXPECT_EQ(white_pawns, 1);
-    EXPECT_EQ(white_pieces, 0);
-    EXPECT_EQ(black_material, 0);
-    EXPECT_EQ(black_pawns + black_pieces, 0);
+    EXPECT_EQ(pos.board[E1], KING);
+    EXPECT_EQ(pos.board[square_of(5, 2)], PAWN);
+    EXPECT_EQ(pos.board[E8], -KING);
+    EXPECT_EQ(pos.white_king, E1);
+    EXPECT_EQ(pos.black_king, E8);
+    EXPECT_EQ(pos.white_material, 100);
+    EXPECT_EQ(pos.white_pawns, 1);
+    EXPECT_EQ(pos.white_pieces, 0);
+    EXPECT_EQ(pos.black_material, 0);
+    EXPECT_EQ(pos.black_pawns + pos.black_pieces, 0);
     int men = 0;
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq)
-        if (on_board(sq) && board[sq] != EMPTY) ++men;
+        if (on_board(sq) && pos.board[sq] != EMPTY) ++men;
     EXPECT_EQ(men, 3);
-    EXPECT_EQ(white_castled, 1);
-    EXPECT_EQ(black_castled, 1);
+    EXPECT_EQ(pos.white_castled, 1);
+    EXPECT_EQ(pos.black_castled, 1);
     expect_edited_state();
     EXPECT_EQ(position_inconsistency(), "");
 }
@@ -62,27 +62,27 @@ TEST(Edit, ClearedBoardTakesPiecesOfTheCurrentColour) {
 TEST(Edit, WithoutClearingTheOldPiecesStayAndTheCountersGrow) {
     setup("4k3/8/8/8/8/8/4P3/4K3 w - -");
     edit_with("Pe3 c nd6 .");  // several tokens share a line
-    EXPECT_EQ(board[square_of(5, 2)], PAWN) << "old pawn kept";
-    EXPECT_EQ(board[square_of(5, 3)], PAWN);
-    EXPECT_EQ(board[square_of(4, 6)], -KNIGHT);
-    EXPECT_EQ(board[E8], -KING);
-    EXPECT_EQ(white_pawns, 2);
-    EXPECT_EQ(white_material, 200);
-    EXPECT_EQ(black_pieces, 1);
-    EXPECT_EQ(black_material, 320);
+    EXPECT_EQ(pos.board[square_of(5, 2)], PAWN) << "old pawn kept";
+    EXPECT_EQ(pos.board[square_of(5, 3)], PAWN);
+    EXPECT_EQ(pos.board[square_of(4, 6)], -KNIGHT);
+    EXPECT_EQ(pos.board[E8], -KING);
+    EXPECT_EQ(pos.white_pawns, 2);
+    EXPECT_EQ(pos.white_material, 200);
+    EXPECT_EQ(pos.black_pieces, 1);
+    EXPECT_EQ(pos.black_material, 320);
     expect_edited_state();
 }
 
 TEST(Edit, AnOverwrittenManLeavesTheCountersAndColourTogglesBack) {
     setup(START);
     edit_with("# Ke1 c c Qd4 Rd4 c Ke8 Pe5 c Be5 .");
-    EXPECT_EQ(board[square_of(4, 4)], ROOK) << "two c tokens return to white";
-    EXPECT_EQ(board[square_of(5, 5)], BISHOP) << "a white bishop over a black pawn";
-    EXPECT_EQ(white_pieces, 2);
-    EXPECT_EQ(white_material, 530 + 330);
-    EXPECT_EQ(black_pawns, 0);
-    EXPECT_EQ(black_material, 0);
-    EXPECT_EQ(side, WHITE) << "white moves whatever colour was current";
+    EXPECT_EQ(pos.board[square_of(4, 4)], ROOK) << "two c tokens return to white";
+    EXPECT_EQ(pos.board[square_of(5, 5)], BISHOP) << "a white bishop over a black pawn";
+    EXPECT_EQ(pos.white_pieces, 2);
+    EXPECT_EQ(pos.white_material, 530 + 330);
+    EXPECT_EQ(pos.black_pawns, 0);
+    EXPECT_EQ(pos.black_material, 0);
+    EXPECT_EQ(pos.side, WHITE) << "white moves whatever colour was current";
     EXPECT_EQ(position_inconsistency(), "");
 }
 
@@ -91,9 +91,9 @@ TEST(Edit, OddTokensAreIgnored) {
     edit_with("# Ke1 xa4 Pz9 Pa9 P a3 Zc3 e4 c Ke8 .");
     int men = 0;
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq)
-        if (on_board(sq) && board[sq] != EMPTY) ++men;
+        if (on_board(sq) && pos.board[sq] != EMPTY) ++men;
     EXPECT_EQ(men, 2);
-    EXPECT_EQ(white_material, 0);
+    EXPECT_EQ(pos.white_material, 0);
 }
 
 TEST(Edit, ALongTokenCannotSpillIntoAnotherToken) {
@@ -101,44 +101,44 @@ TEST(Edit, ALongTokenCannotSpillIntoAnotherToken) {
     // Were the tail of the long word read as a word of its own, its "." would end
     // the edit before Ph3.
     edit_with("# Ke1 c Ke8 c Pa3" + std::string(EDIT_TOKEN_SIZE + 10, 'y') + ". Ph3 .");
-    EXPECT_EQ(board[square_of(1, 3)], PAWN);
-    EXPECT_EQ(board[square_of(8, 3)], PAWN);
+    EXPECT_EQ(pos.board[square_of(1, 3)], PAWN);
+    EXPECT_EQ(pos.board[square_of(8, 3)], PAWN);
 }
 
 TEST(Edit, EndOfInputEndsTheEdit) {
     setup(START);
     edit_with("# Ke1 c Ke8");
-    EXPECT_EQ(board[E8], -KING);
+    EXPECT_EQ(pos.board[E8], -KING);
     expect_edited_state();
 }
 
 TEST(Edit, MissingKingGivesTheStartPositionWithoutCastling) {
     setup("4k3/8/8/8/8/8/8/4K3 w - -");
     edit_with("# Ke1 .");
-    EXPECT_EQ(board, start_board);
+    EXPECT_EQ(pos.board, start_board);
     expect_edited_state();
-    EXPECT_EQ(white_material, 4190);
+    EXPECT_EQ(pos.white_material, 4190);
     EXPECT_EQ(position_inconsistency(), "");
 }
 
 TEST(Edit, MoreMenThanAnArmyIsRefusedToo) {
     setup(START);
     edit_with("Pa3 .");  // seventeen white men on the start position
-    EXPECT_EQ(board, start_board);
-    EXPECT_EQ(white_material, 4190);
+    EXPECT_EQ(pos.board, start_board);
+    EXPECT_EQ(pos.white_material, 4190);
     expect_edited_state();
     setup(START);
     edit_with("Pa2 .");  // over the pawn already there: still sixteen men
-    EXPECT_EQ(white_pawns, 8) << "accepted, the pawn replaced";
+    EXPECT_EQ(pos.white_pawns, 8) << "accepted, the pawn replaced";
     EXPECT_EQ(position_inconsistency(), "");
 }
 
 TEST(Edit, ResetsEnPassantAndTheFiftyMoveCount) {
     setup("4k3/8/8/3pP3/8/8/8/4K3 w - d6");
-    ASSERT_NE(ep_square, 0);
-    fifty = 12;
+    ASSERT_NE(pos.ep_square, 0);
+    pos.fifty = 12;
     edit_with(".");
-    EXPECT_EQ(board[square_of(4, 5)], -PAWN);
+    EXPECT_EQ(pos.board[square_of(4, 5)], -PAWN);
     expect_edited_state();
     EXPECT_EQ(position_inconsistency(), "");
 }

@@ -40,13 +40,13 @@ TEST(PlayedTerms, LostCastlingAfterTheKingOrBothRooksMoved) {
 
     init_game();
     for (const char* m : {"e2e4", "e7e5", "g1f3", "g8f6", "f1c4", "f8c5", "e1g1"}) play(m);
-    EXPECT_EQ(white_castled, 1);
+    EXPECT_EQ(pos.white_castled, 1);
     EXPECT_EQ(king_mg<WHITE>(G1), white_king_table_mg[G1]);  // castled: no penalty
 }
 
 TEST(PlayedTerms, RookShutInByTheUncastledKing) {
     init_game();
     for (const char* m : {"e2e4", "e7e5", "g1f3", "g8f6", "f1c4", "f8c5", "e1f1", "e8f8", "f1g1"}) play(m);
-    EXPECT_EQ(white_castled, 0);
+    EXPECT_EQ(pos.white_castled, 0);
     EXPECT_EQ(rook_mg<WHITE>(H1), -80);
 }

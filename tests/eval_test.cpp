@@ -37,8 +37,8 @@ int eval_of(const char* fen) {
 }
 
 bool cache_holds_position() {
-    const EvalCacheEntry& e = eval_cache_slot(hash_key);
-    return e.key_lo == key_low(hash_key) && e.key_hi == key_high(hash_key) && e.side == side;
+    const EvalCacheEntry& e = eval_cache_slot(pos.hash_key);
+    return e.key_lo == key_low(pos.hash_key) && e.key_hi == key_high(pos.hash_key) && e.side == pos.side;
 }
 
 // The same position seen from the other side: ranks mirrored, colours and side swapped.
@@ -77,7 +77,7 @@ TEST(EvalDriver, InitialPositionIsLevelForEitherSide) {
     EXPECT_EQ(white_development, 0);
     EXPECT_EQ(king_shelter(WHITE), 0);
     EXPECT_EQ(king_shelter(BLACK), 0);
-    side = BLACK;
+    pos.side = BLACK;
     compute_key();
     EXPECT_EQ(evaluate(-FULL, FULL), 0);
 
@@ -146,14 +146,14 @@ TEST(EvalDriver, CacheAnswersTheSamePositionAndSide) {
     EXPECT_EQ(full_evals, fulls);
 
     // A matching entry is trusted as it stands.
-    eval_cache_store(4321, side);
+    eval_cache_store(4321, pos.side);
     EXPECT_EQ(evaluate(-FULL, FULL), 4321);
     // The same key with the other side to move does not match.
-    side = -side;
+    pos.side = -pos.side;
     EXPECT_NE(evaluate(-FULL, FULL), 4321);
     EXPECT_EQ(full_evals, fulls + 1);
     // An entry holding the empty score never matches.
-    eval_cache_store(EVAL_CACHE_EMPTY, side);
+    eval_cache_store(EVAL_CACHE_EMPTY, pos.side);
     EXPECT_NE(evaluate(-FULL, FULL), EVAL_CACHE_EMPTY);
     EXPECT_EQ(full_evals, fulls + 2);
 }
@@ -202,7 +202,7 @@ TEST(Development, CountsAndCentreAfterFirstMove) {
             make_move(i);
             break;
         }
-    ASSERT_EQ(board[sq("e4")], PAWN);
+    ASSERT_EQ(pos.board[sq("e4")], PAWN);
     int w = 0, b = 0;
     development_terms(w, b);
     EXPECT_EQ(white_development, 1);
@@ -248,7 +248,7 @@ TEST(KingShelter, WorkedExamples) {
     }
     // The storm counts only when both sides have castled.
     eval_of("rnkq1bnr/pppb4/8/8/6p1/8/5PPP/6K1 w - - 0 1");
-    black_castled = 0;
+    pos.black_castled = 0;
     EXPECT_EQ(king_shelter(WHITE), 12);
 }
 
@@ -296,9 +296,9 @@ TEST(MiddlegamePieces, RookQueenAndKingTerms) {
     eval_of("rnbq1rk1/pppppppp/8/8/8/8/PPPPPPP1/RNBQ2KR w - - 0 1");
     white_development = 6;
     EXPECT_EQ(rook_mg<WHITE>(sq("h1")), -5 + 10 + 10 + 4);
-    white_castled = 0;
+    pos.white_castled = 0;
     EXPECT_EQ(rook_mg<WHITE>(sq("h1")), -80);
-    white_castled = 1;
+    pos.white_castled = 1;
     white_development = 5;
     EXPECT_EQ(rook_mg<WHITE>(sq("h1")), -5);
 
@@ -322,9 +322,9 @@ TEST(MiddlegamePieces, RookQueenAndKingTerms) {
     setup(START);
     init_game();
     EXPECT_EQ(king_mg<WHITE>(sq("e1")), 10);
-    touched[sq("a1")] = 1;
+    pos.touched[sq("a1")] = 1;
     EXPECT_EQ(king_mg<WHITE>(sq("e1")), 10);
-    touched[sq("h1")] = 1;
+    pos.touched[sq("h1")] = 1;
     EXPECT_EQ(king_mg<WHITE>(sq("e1")), -10);
     EXPECT_EQ(king_mg<BLACK>(sq("g8")), 50);
 }
@@ -418,7 +418,7 @@ void expect_cached_pawns_match(const PawnCacheEntry& e, const char* fen) {
     int direct_mg = 0, direct_eg = 0;
     reset_summary();
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-        if (board[s] != C * PAWN) continue;
+        if (pos.board[s] != C * PAWN) continue;
         direct_mg += pawn_mg<C>(s);
         direct_eg += pawn_eg<C>(s);
     }
@@ -454,7 +454,7 @@ TEST(Pawns, CachedFormationMatchesTheTerms) {
                 bool moved = false;
                 for (int i = list_start[0]; i < list_start[1] && !moved; ++i) {
                     const Move m = moves[i];
-                    if (m.captured != 0 || board[m.from] == PAWN || board[m.from] == -PAWN) continue;
+                    if (m.captured != 0 || pos.board[m.from] == PAWN || pos.board[m.from] == -PAWN) continue;
                     make_move(i);
                     moved = last_move_legal() != 0;
                     if (!moved) take_back();
@@ -463,8 +463,8 @@ TEST(Pawns, CachedFormationMatchesTheTerms) {
             }
             std::uint64_t white_bits = 0, black_bits = 0;
             for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-                if (board[s] == PAWN) white_bits |= square_mask(s);
-                if (board[s] == -PAWN) black_bits |= square_mask(s);
+                if (pos.board[s] == PAWN) white_bits |= square_mask(s);
+                if (pos.board[s] == -PAWN) black_bits |= square_mask(s);
             }
             white_pawn_rank.fill(0);
             black_pawn_rank.fill(0);
@@ -472,9 +472,9 @@ TEST(Pawns, CachedFormationMatchesTheTerms) {
             for (int f = 1; f <= 8; ++f) {
                 int white_rear = NO_WHITE_PAWN, black_rear = NO_BLACK_PAWN;
                 for (int r = 7; r >= 2; --r)
-                    if (board[square_of(f, r)] == PAWN) white_rear = r;
+                    if (pos.board[square_of(f, r)] == PAWN) white_rear = r;
                 for (int r = 2; r <= 7; ++r)
-                    if (board[square_of(f, r)] == -PAWN) black_rear = r;
+                    if (pos.board[square_of(f, r)] == -PAWN) black_rear = r;
                 EXPECT_EQ(white_pawn_rank[f], white_rear) << fen << " file " << f;
                 EXPECT_EQ(black_pawn_rank[f], black_rear) << fen << " file " << f;
             }
@@ -543,9 +543,9 @@ TEST(SpecialEndgames, WorkedExamples) {
     }
     // The routing matches the routine it names.
     setup("8/8/8/2k5/8/8/8/K2R3b w - - 0 1");
-    EXPECT_EQ(one_piece_each(side), 76);
+    EXPECT_EQ(one_piece_each(pos.side), 76);
     setup("4k3/8/4K3/8/4P3/8/8/8 w - - 0 1");
-    EXPECT_EQ(king_pawn_king(side), 480);
+    EXPECT_EQ(king_pawn_king(pos.side), 480);
 }
 
 // Positions whose terms are all colour-symmetric: the flipped twin, with the other side

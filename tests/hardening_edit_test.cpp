@@ -46,14 +46,14 @@ TEST(HardeningEdit, KingsWhereRecordedAndNoPawnOnABackRank) {
         setup(START);
         const std::string out = edit_with(std::string(c.tokens) + "\n");
         EXPECT_EQ(out, c.refused ? REFUSAL : "") << c.tokens;
-        EXPECT_EQ(board[white_king], KING) << c.tokens;
-        EXPECT_EQ(board[black_king], -KING) << c.tokens;
+        EXPECT_EQ(pos.board[pos.white_king], KING) << c.tokens;
+        EXPECT_EQ(pos.board[pos.black_king], -KING) << c.tokens;
         int kings = 0;
         for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq)
-            if (board[sq] == KING || board[sq] == -KING) ++kings;
+            if (pos.board[sq] == KING || pos.board[sq] == -KING) ++kings;
         EXPECT_EQ(kings, 2) << c.tokens;
         if (c.refused) {
-            EXPECT_EQ(board, start_board) << c.tokens;
+            EXPECT_EQ(pos.board, start_board) << c.tokens;
             EXPECT_EQ(position_inconsistency(), "") << c.tokens;
         }
     }

@@ -43,7 +43,7 @@ TEST(HardeningEval, FenSetupRefusesAPawnOnEitherBackRank) {
     for (const char* fen : records) {
         const std::string out = capture_stdout([&] { setup(fen); });
         EXPECT_EQ(out, "tellusererror Illegal position\n") << fen;
-        EXPECT_EQ(board, start_board) << fen;
+        EXPECT_EQ(pos.board, start_board) << fen;
     }
     const std::string out = capture_stdout([] { setup("4k3/p7/8/8/8/8/7P/4K3 w - -"); });
     EXPECT_EQ(out, "") << "pawns one step in from the back ranks";

@@ -37,7 +37,7 @@ TEST(HardeningSide, FlipAfterADoubleStepLeavesNoEnPassantForTheMover) {
     setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
     play("e2e4");  // e3 is the en passant square, Black's to use
     flip_side();
-    EXPECT_EQ(ep_square, 0);
+    EXPECT_EQ(pos.ep_square, 0);
     EXPECT_EQ(position_inconsistency(), "");
     expect_every_move_consistent("white to move again after e2e4");
 }
@@ -72,14 +72,14 @@ TEST(HardeningSide, NoKingIsTakenAfterAFlipLeavesItInCheck) {
     setup("4k3/8/8/8/8/8/8/R3K3 w - -");
     play("a1a8");
     flip_side();
-    ASSERT_EQ(side, WHITE);
+    ASSERT_EQ(pos.side, WHITE);
     std::string capture = "a8e8";
     EXPECT_EQ(enter_move(capture.data()), 0);
     capture_stdout([] {
         depth_limit = 3;
         think();
     });
-    EXPECT_EQ(board[E8], -KING);
+    EXPECT_EQ(pos.board[E8], -KING);
     EXPECT_EQ(position_inconsistency(), "");
 }
 

@@ -15,13 +15,13 @@ TEST(Keys, FirstGameOfTheProcessDrawsTheSeededTables) {
     EXPECT_EQ(piece_keys[0][0], key(0x4890D6A4, 0x039B11BF));  // the generator's first two draws
     EXPECT_EQ(white_to_move_key, key(0x5F82A58C, 0xCEAA4CA9));
     EXPECT_EQ(black_to_move_key, key(0xE3B6AA53, 0x164287F2));
-    EXPECT_EQ(hash_key, key(0x6D194386, 0xB9414C24));
+    EXPECT_EQ(pos.hash_key, key(0x6D194386, 0xB9414C24));
 
     // A new game continues the generator: new tables, a new key for the same position.
-    const std::uint64_t first = hash_key;
+    const std::uint64_t first = pos.hash_key;
     init_game();
-    EXPECT_NE(hash_key, first);
-    const std::uint64_t second = hash_key;
+    EXPECT_NE(pos.hash_key, first);
+    const std::uint64_t second = pos.hash_key;
     compute_key();
-    EXPECT_EQ(hash_key, second);
+    EXPECT_EQ(pos.hash_key, second);
 }

@@ -127,24 +127,24 @@ std::string xboard_with(const char* text) {
 TEST(LongGame, HistoryCapacityRefusesTheMovePastItAndTheEngineCallsTheDraw) {
     xboard_mode = 1;
     shuffle_to(MAX_GAME_MOVES - 1);
-    ASSERT_EQ(game_ply, MAX_GAME_MOVES - 1);
+    ASSERT_EQ(pos.game_ply, MAX_GAME_MOVES - 1);
     // The last half-move that fits is still accepted, and the engine plays it.
     std::string out = xboard_with("sd 2\ngo\n");
     EXPECT_NE(out.find("move "), std::string::npos) << out;
-    EXPECT_EQ(game_ply, MAX_GAME_MOVES);
+    EXPECT_EQ(pos.game_ply, MAX_GAME_MOVES);
     EXPECT_EQ(position_inconsistency(), "");
 
     shuffle_to(MAX_GAME_MOVES);
     out = xboard_with("g1f3\nforce\ng1f3\n");
     EXPECT_EQ(out, "Illegal move: g1f3\nIllegal move: g1f3\n");
-    EXPECT_EQ(game_ply, MAX_GAME_MOVES);
+    EXPECT_EQ(pos.game_ply, MAX_GAME_MOVES);
     out = xboard_with("go\n");
     EXPECT_EQ(out, "1/2-1/2 {Game too long}\n");
-    EXPECT_EQ(game_ply, MAX_GAME_MOVES);
+    EXPECT_EQ(pos.game_ply, MAX_GAME_MOVES);
     // Taken back from the edge, the game goes on.
     out = xboard_with("undo\nforce\nf6g8\n");
     EXPECT_EQ(out, "");
-    EXPECT_EQ(game_ply, MAX_GAME_MOVES);
+    EXPECT_EQ(pos.game_ply, MAX_GAME_MOVES);
     EXPECT_EQ(position_inconsistency(), "");
     xboard_mode = 0;
 }

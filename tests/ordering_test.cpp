@@ -27,7 +27,7 @@ protected:
         for (auto& row : pv) row.fill({0, 0});
         hash_move = {0, 0};
     }
-    int& counter(int from, int to) { return history[board[from] + 7][from][to]; }
+    int& counter(int from, int to) { return history[pos.board[from] + 7][from][to]; }
     // Score of the start position's move from-to as the generator gives it.
     int generated_score(int from, int to) {
         ply = 0;

@@ -64,7 +64,7 @@ bool play(const std::string& text) {
 // computation and every counter matches the board; every take back restores all.
 void walk(int depth, int& checked) {
     if (depth == 0) return;
-    const int in_check = attacked(side == WHITE ? white_king : black_king, -side);
+    const int in_check = attacked(pos.side == WHITE ? pos.white_king : pos.black_king, -pos.side);
     const std::uint64_t pinned = pinned_men();
     gen_moves();
     for (int i = list_start[ply]; i < list_start[ply + 1]; ++i) {
@@ -73,13 +73,13 @@ void walk(int depth, int& checked) {
         // The quick legality tests must agree with the full attack test: along one ray,
         // from the pins, and with every man taken as possibly pinned.
         const int legal = last_move_legal();
-        ASSERT_EQ(legal, !attacked(side == WHITE ? black_king : white_king, side)) << move_text(moves[i]);
+        ASSERT_EQ(legal, !attacked(pos.side == WHITE ? pos.black_king : pos.white_king, pos.side)) << move_text(moves[i]);
         ASSERT_EQ(made_move_legal(in_check, pinned), legal) << move_text(moves[i]);
         ASSERT_EQ(made_move_legal(in_check, EVERY_MAN), legal) << move_text(moves[i]);
         if (legal) {
             ASSERT_EQ(position_inconsistency(), "") << move_text(moves[i]);
             // So must the check test that looks at the move alone.
-            ASSERT_EQ(move_gives_check(), attacked(side == WHITE ? white_king : black_king, -side))
+            ASSERT_EQ(move_gives_check(), attacked(pos.side == WHITE ? pos.white_king : pos.black_king, -pos.side))
                 << move_text(moves[i]);
             walk(depth - 1, checked);
             ++checked;
@@ -117,7 +117,7 @@ TEST(Perft, MatchesPublishedCounts) {
     for (const PerftCase& c : perft_cases) {
         setup(c.fen);
         EXPECT_EQ(perft(c.depth), c.nodes) << c.fen;
-        EXPECT_EQ(game_ply, 0);
+        EXPECT_EQ(pos.game_ply, 0);
     }
 }
 
@@ -138,57 +138,57 @@ TEST(MakeMove, KeysCountersAndTakeBackStayExactOverWholeTrees) {
 TEST(MakeMove, RecordsAndUndoesEachKindOfMove) {
     setup(START);
     init_game();  // every touched mark at 0
-    const std::uint64_t start_key = hash_key;
+    const std::uint64_t start_key = pos.hash_key;
     ASSERT_TRUE(play("e2e4"));
-    EXPECT_EQ(ep_square, 45);
-    EXPECT_EQ(fifty, 0);
-    EXPECT_EQ(touched[35], 1);
-    EXPECT_EQ(touched[55], 1);
-    EXPECT_EQ(game_ply, 1);
-    const HistoryEntry& e = game_history[0];
+    EXPECT_EQ(pos.ep_square, 45);
+    EXPECT_EQ(pos.fifty, 0);
+    EXPECT_EQ(pos.touched[35], 1);
+    EXPECT_EQ(pos.touched[55], 1);
+    EXPECT_EQ(pos.game_ply, 1);
+    const HistoryEntry& e = pos.game_history[0];
     EXPECT_EQ((std::uint64_t{e.key_high} << 32) | e.key_low, start_key);
     EXPECT_EQ(e.from, 35);
     EXPECT_EQ(e.to, 55);
     EXPECT_EQ(e.fifty + e.ep_capture + e.ep_square + e.captured + e.promotion + e.castle, 0);
     ASSERT_TRUE(play("g8f6"));
-    EXPECT_EQ(ep_square, 0);
-    EXPECT_EQ(fifty, 1);
+    EXPECT_EQ(pos.ep_square, 0);
+    EXPECT_EQ(pos.fifty, 1);
 
     setup("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -");
-    const int g1_before = touched[G1];
+    const int g1_before = pos.touched[G1];
     ASSERT_TRUE(play("e1g1"));
-    EXPECT_EQ(board[G1], KING);
-    EXPECT_EQ(board[F1], ROOK);
-    EXPECT_EQ(board[H1], EMPTY);
-    EXPECT_EQ(board[E1], EMPTY);
-    EXPECT_EQ(white_castled, 1);
-    EXPECT_EQ(touched[E1], 1);
-    EXPECT_EQ(touched[G1], g1_before + 1);
-    EXPECT_EQ(touched[H1], 0);  // the rook's squares keep their marks
+    EXPECT_EQ(pos.board[G1], KING);
+    EXPECT_EQ(pos.board[F1], ROOK);
+    EXPECT_EQ(pos.board[H1], EMPTY);
+    EXPECT_EQ(pos.board[E1], EMPTY);
+    EXPECT_EQ(pos.white_castled, 1);
+    EXPECT_EQ(pos.touched[E1], 1);
+    EXPECT_EQ(pos.touched[G1], g1_before + 1);
+    EXPECT_EQ(pos.touched[H1], 0);  // the rook's squares keep their marks
     take_back();
-    EXPECT_EQ(board[H1], ROOK);
-    EXPECT_EQ(board[E1], KING);
-    EXPECT_EQ(white_castled, 0);
+    EXPECT_EQ(pos.board[H1], ROOK);
+    EXPECT_EQ(pos.board[E1], KING);
+    EXPECT_EQ(pos.white_castled, 0);
 
     setup("4k3/8/8/3pP3/8/8/8/4K3 w - d6");
     ASSERT_TRUE(play("e5d6"));
-    EXPECT_EQ(board[64], EMPTY);
-    EXPECT_EQ(black_material, 0);
-    EXPECT_EQ(black_pawns, 0);
-    EXPECT_EQ(fifty, 0);
+    EXPECT_EQ(pos.board[64], EMPTY);
+    EXPECT_EQ(pos.black_material, 0);
+    EXPECT_EQ(pos.black_pawns, 0);
+    EXPECT_EQ(pos.fifty, 0);
     take_back();
-    EXPECT_EQ(board[64], -PAWN);
-    EXPECT_EQ(black_pawns, 1);
+    EXPECT_EQ(pos.board[64], -PAWN);
+    EXPECT_EQ(pos.black_pawns, 1);
 
     setup("4k3/1P6/8/8/8/8/8/4K3 w - -");
     ASSERT_TRUE(play("b7b8q"));
-    EXPECT_EQ(white_pieces, 1);
-    EXPECT_EQ(white_pawns, 0);
-    EXPECT_EQ(white_material, 1030);
+    EXPECT_EQ(pos.white_pieces, 1);
+    EXPECT_EQ(pos.white_pawns, 0);
+    EXPECT_EQ(pos.white_material, 1030);
     take_back();
-    EXPECT_EQ(white_pieces, 0);
-    EXPECT_EQ(white_pawns, 1);
-    EXPECT_EQ(white_material, 100);
+    EXPECT_EQ(pos.white_pieces, 0);
+    EXPECT_EQ(pos.white_pawns, 1);
+    EXPECT_EQ(pos.white_material, 100);
 }
 
 TEST(MoveGen, StartPositionOrderAndScores) {
@@ -358,7 +358,7 @@ void check_capture_ties(int depth, int& lists) {
     for (std::size_t a = 0; a < list.size(); ++a)
         for (std::size_t b = a + 1; b < list.size(); ++b)
             if (list[a].score == list[b].score) {
-                ASSERT_EQ(std::abs(board[list[a].from]), std::abs(board[list[b].from]))
+                ASSERT_EQ(std::abs(pos.board[list[a].from]), std::abs(pos.board[list[b].from]))
                     << move_text(list[a]) << " and " << move_text(list[b]) << " tie at " << list[a].score;
             }
     if (depth == 0) return;
@@ -475,10 +475,10 @@ int expected_score(const Move& m, bool quiescence) {
     for (int i = 0; i < tables; ++i)
         if (remembered[i] == MovePair{m.from, m.to}) return table_scores[i];
     if (m.ep_capture) return 9000;
-    if (m.captured == 0) return history[board[m.from] + 7][m.from][m.to];
+    if (m.captured == 0) return history[pos.board[m.from] + 7][m.from][m.to];
     const int v = material_value[m.captured];
-    const int a = material_value[std::abs(board[m.from])];
-    const bool guarded = board[m.to + 9 * side] == -side * PAWN || board[m.to + 11 * side] == -side * PAWN;
+    const int a = material_value[std::abs(pos.board[m.from])];
+    const bool guarded = pos.board[m.to + 9 * pos.side] == -pos.side * PAWN || pos.board[m.to + 11 * pos.side] == -pos.side * PAWN;
     return (!quiescence && a > v + 50 && guarded ? 40000 : 50000) + 16 * v - a;
 }
 
@@ -506,14 +506,14 @@ void check_lists(int depth, int& lists) {
 
     bool promoting = false;
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq)
-        promoting |= board[sq] == side * PAWN && (side == WHITE ? sq > 80 : sq < 39);
+        promoting |= pos.board[sq] == pos.side * PAWN && (pos.side == WHITE ? sq > 80 : sq < 39);
     if (!promoting) {
         std::vector<Move> expected;
         for (const Move& m : full)
             if (m.captured && !m.ep_capture) expected.push_back(m);
         auto order = [](const Move& m) {
-            const int kind = std::abs(board[m.from]);
-            return std::tuple(kind, side * m.from, direction_rank(kind, m.from, m.to));
+            const int kind = std::abs(pos.board[m.from]);
+            return std::tuple(kind, pos.side * m.from, direction_rank(kind, m.from, m.to));
         };
         std::stable_sort(expected.begin(), expected.end(),
                          [&](const Move& a, const Move& b) { return order(a) < order(b); });
@@ -521,7 +521,7 @@ void check_lists(int depth, int& lists) {
         const std::vector<Move> quiet_free(moves.begin() + list_start[ply], moves.begin() + list_start[ply + 1]);
         ASSERT_EQ(texts(quiet_free), texts(expected));
         for (const Move& m : quiet_free) {
-            ASSERT_EQ(m.captured, std::abs(board[m.to])) << move_text(m);
+            ASSERT_EQ(m.captured, std::abs(pos.board[m.to])) << move_text(m);
             ASSERT_EQ(m.score, expected_score(m, true)) << move_text(m);
         }
         ++lists;
@@ -603,57 +603,57 @@ TEST(Attack, PinnedMen) {
 
 TEST(Fen, FieldsCastlingAndUnmovedPieces) {
     setup("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
-    EXPECT_EQ(ep_square, 45);
-    EXPECT_EQ(side, BLACK);
-    EXPECT_EQ(white_castled, 0);
-    EXPECT_EQ(black_castled, 0);
+    EXPECT_EQ(pos.ep_square, 45);
+    EXPECT_EQ(pos.side, BLACK);
+    EXPECT_EQ(pos.white_castled, 0);
+    EXPECT_EQ(pos.black_castled, 0);
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
         if (!on_board(sq)) continue;
         const bool home = sq == A1 || sq == B1 || sq == C1 || sq == E1 || sq == F1 || sq == G1 ||
                           sq == H1 || sq == A8 || sq == B8 || sq == C8 || sq == E8 || sq == F8 ||
                           sq == G8 || sq == H8;
-        EXPECT_EQ(touched[sq], home ? 0 : 1) << sq;
+        EXPECT_EQ(pos.touched[sq], home ? 0 : 1) << sq;
     }
-    EXPECT_EQ(white_material, 4190);
-    EXPECT_EQ(black_pieces, 7);
-    EXPECT_EQ(white_pawns, 8);
-    EXPECT_EQ(fifty, 0);
-    EXPECT_EQ(game_ply, 0);
+    EXPECT_EQ(pos.white_material, 4190);
+    EXPECT_EQ(pos.black_pieces, 7);
+    EXPECT_EQ(pos.white_pawns, 8);
+    EXPECT_EQ(pos.fifty, 0);
+    EXPECT_EQ(pos.game_ply, 0);
 
     setup("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b - e3 0 1");
-    EXPECT_EQ(white_castled, 1);
-    EXPECT_EQ(black_castled, 1);
-    EXPECT_EQ(touched[E1], 1);
-    EXPECT_EQ(touched[E8], 1);
-    EXPECT_EQ(touched[A1], 1);  // a corner rook without its letter has lost the right
-    EXPECT_EQ(touched[B1], 0);
+    EXPECT_EQ(pos.white_castled, 1);
+    EXPECT_EQ(pos.black_castled, 1);
+    EXPECT_EQ(pos.touched[E1], 1);
+    EXPECT_EQ(pos.touched[E8], 1);
+    EXPECT_EQ(pos.touched[A1], 1);  // a corner rook without its letter has lost the right
+    EXPECT_EQ(pos.touched[B1], 0);
 
     // "K" with both rooks at home: only the king side may castle.
     setup("4k3/8/8/8/8/8/8/R3K2R w K -");
-    EXPECT_EQ(touched[E1], 0);
-    EXPECT_EQ(touched[H1], 0);
-    EXPECT_EQ(touched[A1], 1);
+    EXPECT_EQ(pos.touched[E1], 0);
+    EXPECT_EQ(pos.touched[H1], 0);
+    EXPECT_EQ(pos.touched[A1], 1);
     auto list = generated(gen_moves);
     EXPECT_NE(find(list, "e1g1"), nullptr);
     EXPECT_EQ(find(list, "e1c1"), nullptr);
 
     // A castling letter without its king and rook at home grants nothing.
     setup("4k3/8/8/8/8/8/8/3K3R w KQ -");
-    EXPECT_EQ(white_castled, 1);
-    EXPECT_EQ(touched[E1], 1);
-    EXPECT_EQ(touched[H1], 1);
+    EXPECT_EQ(pos.white_castled, 1);
+    EXPECT_EQ(pos.touched[E1], 1);
+    EXPECT_EQ(pos.touched[H1], 1);
 
     // A record that ends after its placement keeps the side to move and grants no rights.
     setup("4k3/8/8/8/8/8/8/4K3 b - -");
     setup("4k3/8/8/8/8/8/8/R3K2R");
-    EXPECT_EQ(side, BLACK);
-    EXPECT_EQ(white_castled, 1);
-    EXPECT_EQ(ep_square, 0);
+    EXPECT_EQ(pos.side, BLACK);
+    EXPECT_EQ(pos.white_castled, 1);
+    EXPECT_EQ(pos.ep_square, 0);
 
     // The move counters of a six-field record have no effect.
     setup("4k3/8/8/8/8/8/8/4K3 w - - 45 99");
-    EXPECT_EQ(fifty, 0);
-    EXPECT_EQ(game_ply, 0);
+    EXPECT_EQ(pos.fifty, 0);
+    EXPECT_EQ(pos.game_ply, 0);
 }
 
 TEST(Fen, EnPassantFieldMustFitTheSideToMove) {
@@ -671,7 +671,7 @@ TEST(Fen, EnPassantFieldMustFitTheSideToMove) {
     };
     for (const Case& c : cases) {
         setup(c.fen);
-        EXPECT_EQ(ep_square, c.ep) << c.fen;
+        EXPECT_EQ(pos.ep_square, c.ep) << c.fen;
     }
 }
 
@@ -692,8 +692,8 @@ TEST(Fen, UnusableRecordsFallBackToTheStartPosition) {
         testing::internal::CaptureStdout();
         setup_fen(fen);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "tellusererror Illegal position\n") << fen;
-        EXPECT_EQ(board, start_board) << fen;
-        EXPECT_EQ(side, WHITE);
+        EXPECT_EQ(pos.board, start_board) << fen;
+        EXPECT_EQ(pos.side, WHITE);
         EXPECT_EQ(position_inconsistency(), "") << fen;
         EXPECT_EQ(find(generated(gen_moves), "e1g1"), nullptr);
     }
@@ -712,11 +712,11 @@ TEST(Fen, SquareNames) {
 TEST(Game, InitGameSetsTheStartPosition) {
     setup("4k3/8/8/8/8/8/8/4K3 b - -");
     init_game();
-    EXPECT_EQ(board, start_board);
-    EXPECT_EQ(white_king, E1);
-    EXPECT_EQ(black_king, E8);
-    EXPECT_EQ(side, WHITE);
-    EXPECT_EQ(ep_square + fifty + game_ply + white_castled + black_castled, 0);
-    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) EXPECT_EQ(touched[sq], 0);
+    EXPECT_EQ(pos.board, start_board);
+    EXPECT_EQ(pos.white_king, E1);
+    EXPECT_EQ(pos.black_king, E8);
+    EXPECT_EQ(pos.side, WHITE);
+    EXPECT_EQ(pos.ep_square + pos.fifty + pos.game_ply + pos.white_castled + pos.black_castled, 0);
+    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) EXPECT_EQ(pos.touched[sq], 0);
     EXPECT_EQ(position_inconsistency(), "");
 }

@@ -147,11 +147,11 @@ TEST(GameRecord, ReplaysTheGameAndLeavesEverythingAsItWas) {
     flip_side();
     for (const char* m : {"b7a8", "a5b5"}) enter(m);
     const PositionSnapshot before = take_snapshot();
-    const std::vector<HistoryEntry> history(game_history.begin(), game_history.begin() + game_ply);
+    const std::vector<HistoryEntry> history(pos.game_history.begin(), pos.game_history.begin() + pos.game_ply);
 
     const GameRecord record = read_game_record();
     EXPECT_TRUE(take_snapshot() == before);
-    EXPECT_TRUE(std::equal(history.begin(), history.end(), game_history.begin(), [](const auto& a, const auto& b) {
+    EXPECT_TRUE(std::equal(history.begin(), history.end(), pos.game_history.begin(), [](const auto& a, const auto& b) {
         return a.from == b.from && a.to == b.to && a.key_low == b.key_low && a.key_high == b.key_high &&
                a.ep_square == b.ep_square && a.fifty == b.fifty;
     }));

@@ -112,7 +112,7 @@ TEST(Search, MatesCountFromTheRootAndDrawsComeFirst) {
     };
     for (const Case& c : cases) {
         fresh(c.fen);
-        fifty = c.fifty;
+        pos.fifty = c.fifty;
         EXPECT_EQ(search_at(c.height, -INFINITE_SCORE, INFINITE_SCORE, 1, 0, 2), c.result)
             << c.fen << " at ply " << c.height << " fifty " << c.fifty;
     }
@@ -142,17 +142,17 @@ TEST(Search, AnyRepetitionSinceTheLastIrreversibleMoveIsADraw) {
     play(G8, f6);
     play(f3, G1);
     play(f6, G8);
-    ASSERT_EQ(fifty, 4);
-    const int game_moves = game_ply;
+    ASSERT_EQ(pos.fifty, 4);
+    const int game_moves = pos.game_ply;
     ply = 0;
     const long evals = short_evals + full_evals;
     EXPECT_EQ(search_at(0, -100, 100, 3, 1, 2), 0);
     EXPECT_EQ(nodes, 1);
     EXPECT_EQ(short_evals + full_evals, evals) << "decided before the evaluation";
-    EXPECT_EQ(game_ply, game_moves);
+    EXPECT_EQ(pos.game_ply, game_moves);
 
     // The same position after an irreversible move is searched normally.
-    fifty = 0;
+    pos.fifty = 0;
     search_at(0, -100, 100, 3, 1, 2);
     EXPECT_GT(nodes, 1);
 }

@@ -67,11 +67,11 @@ TEST(Think, MateInOneIsPlayedAnnouncedAndEndsTheIterations) {
         {BLACK_MATES_IN_ONE, "move a8a1  \n0-1 {Black mates}\n"},
     };
     for (const Case& c : cases) {
-        const int mover = (prepare(c.fen, {}), side);
+        const int mover = (prepare(c.fen, {}), pos.side);
         EXPECT_EQ(think_on(c.fen), c.out);
         EXPECT_EQ(iteration_depth, 1) << "the mate found at depth 1 stops the search";
-        EXPECT_EQ(side, -mover);
-        EXPECT_EQ(game_ply, 1);
+        EXPECT_EQ(pos.side, -mover);
+        EXPECT_EQ(pos.game_ply, 1);
     }
 }
 
@@ -207,8 +207,8 @@ TEST(Think, PonderingPredictsTheReplyWithoutPlayingIt) {
                 << out;
         }
         EXPECT_EQ(pondering, 1);
-        EXPECT_EQ(game_ply, 1);
-        EXPECT_EQ(side, BLACK);
+        EXPECT_EQ(pos.game_ply, 1);
+        EXPECT_EQ(pos.side, BLACK);
         pondering = 0;
     }
     // The mated opponent's resignation still ends the game from the ponder search.
@@ -224,12 +224,12 @@ TEST(Think, PonderingPredictsTheReplyWithoutPlayingIt) {
 TEST(Think, AGameAtItsLengthLimitEndsDrawn) {
     for (int xboard : {1, 0}) {
         prepare(START, {.xboard = xboard});
-        game_ply = MAX_GAME_MOVES;
+        pos.game_ply = MAX_GAME_MOVES;
         const std::string out = capture_stdout(think);
         EXPECT_EQ(out, xboard ? "1/2-1/2 {Game too long}\n" : "\n TABLAS: partida demasiado larga\n");
-        EXPECT_EQ(game_ply, MAX_GAME_MOVES);
-        EXPECT_EQ(side, WHITE);
-        game_ply = 0;
+        EXPECT_EQ(pos.game_ply, MAX_GAME_MOVES);
+        EXPECT_EQ(pos.side, WHITE);
+        pos.game_ply = 0;
         xboard_mode = 0;
     }
 }

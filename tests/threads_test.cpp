@@ -65,13 +65,13 @@ SearchOutcome search_at_depth(const char* fen, int depth, int threads) {
     pondering = 0;
     depth_limit = depth;
     time_limit = DEPTH_ONLY_TIME_LIMIT;
-    const int before = game_ply;
+    const int before = pos.game_ply;
     capture_stdout([] { think(); });
     set_search_threads(1);
     input_polling = 1;
     xboard_mode = 0;
-    EXPECT_EQ(game_ply, before + 1) << "a move was made";
-    const HistoryEntry& e = game_history[game_ply - 1];
+    EXPECT_EQ(pos.game_ply, before + 1) << "a move was made";
+    const HistoryEntry& e = pos.game_history[pos.game_ply - 1];
     return {search_nodes_total(), e.from, e.to};
 }
 
@@ -109,7 +109,7 @@ TEST(Threads, CountersAddUpEveryThreadsWork) {
     EXPECT_GT(c.full_evals, full_evals);
     // The move is made: the mover's king is not left in check.
     EXPECT_EQ(position_inconsistency(), "");
-    EXPECT_FALSE(attacked(side == WHITE ? black_king : white_king, side));
+    EXPECT_FALSE(attacked(pos.side == WHITE ? pos.black_king : pos.white_king, pos.side));
 }
 
 // The front end's way to stop a search it runs beside its input loop: many searches
@@ -144,7 +144,7 @@ TEST(Threads, BackgroundSearchesStoppedAtOnceLeaveNoThread) {
     std::size_t moves_played = 0;
     for (std::size_t at = out.find("move "); at != std::string::npos; at = out.find("move ", at + 1)) ++moves_played;
     EXPECT_EQ(moves_played, static_cast<std::size_t>(STORM_SEARCHES));
-    EXPECT_EQ(game_ply, 0);
+    EXPECT_EQ(pos.game_ply, 0);
     stop_background_search();  // none runs: returns at once
 }
 

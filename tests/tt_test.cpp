@@ -19,7 +19,7 @@ class TranspositionTable : public ::testing::Test {
 protected:
     void SetUp() override {
         setup("8/8/8/8/8/8/8/K6k w - - 0 1");
-        hash_key = KEY;
+        pos.hash_key = KEY;
         ply = 0;
     }
     TTFields slot(std::uint64_t key) { return tt_read(tt[tt_index(key)]); }
@@ -55,7 +55,7 @@ TEST_F(TranspositionTable, DeeperEntriesSurviveShallowerStoresOfAnyPosition) {
     tt_store(5, BOUND_EXACT, 10, 35, 55);
     const int stores = tt_stores;
 
-    hash_key = other;
+    pos.hash_key = other;
     tt_store(3, BOUND_LOWER, 20, 36, 56);
     EXPECT_EQ(tt_stores, stores);
     EXPECT_EQ(slot(KEY).key, KEY);
@@ -78,7 +78,7 @@ TEST_F(TranspositionTable, EntriesOfAnEarlierThreadedSearchGiveWay) {
     const std::uint8_t saved = tt_generation;
     tt_new_search();
     tt_store(9, BOUND_EXACT, 10, 35, 55);
-    hash_key = other;
+    pos.hash_key = other;
     tt_store(2, BOUND_LOWER, 20, 36, 56);
     EXPECT_EQ(slot(KEY).key, KEY) << "same search: depth decides";
     tt_new_search();
@@ -87,11 +87,11 @@ TEST_F(TranspositionTable, EntriesOfAnEarlierThreadedSearchGiveWay) {
     EXPECT_EQ(slot(other).depth, 2);
     tt_store(-1, BOUND_UPPER, -5, 0, 0);  // in-check nodes below the horizon store depth 0 or less
     EXPECT_EQ(slot(other).depth, 2) << "and a shallower store of this search does not replace";
-    hash_key = KEY + 2 * static_cast<std::uint64_t>(TT_ENTRIES);
+    pos.hash_key = KEY + 2 * static_cast<std::uint64_t>(TT_ENTRIES);
     tt_new_search();
     tt_store(-1, BOUND_UPPER, -5, 0, 0);
-    EXPECT_EQ(slot(hash_key).depth, -1);
-    EXPECT_EQ(slot(hash_key).score, -5);
+    EXPECT_EQ(slot(pos.hash_key).depth, -1);
+    EXPECT_EQ(slot(pos.hash_key).score, -5);
     tt_generation = saved;
 }
 
@@ -107,7 +107,7 @@ TEST_F(TranspositionTable, ProbeSetsTheHashMoveEvenWhenTheScoreIsTooShallow) {
     EXPECT_EQ(s, 77);
 
     const int probes = tt_probes, hits = tt_hits;
-    hash_key = KEY + 2ULL * TT_ENTRIES;  // another position in the same slot
+    pos.hash_key = KEY + 2ULL * TT_ENTRIES;  // another position in the same slot
     EXPECT_EQ(tt_probe(1, &s), BOUND_NONE);
     EXPECT_EQ(hash_move, (MovePair{0, 0}));
     EXPECT_EQ(tt_probes, probes + 1);
@@ -131,12 +131,12 @@ TEST_F(TranspositionTable, AnEntryMixedFromTwoStoresIsAMiss) {
     TTEntry& e = tt[tt_index(KEY)];
     tt_store(5, BOUND_EXACT, 77, 35, 55);
     const std::uint64_t mine_check = e.check;
-    hash_key = other;
+    pos.hash_key = other;
     tt_store(6, BOUND_LOWER, -40, 36, 56);
     e.check = mine_check;  // the first store's key word over the second store's data
     int s = -1;
     for (const std::uint64_t key : {KEY, other}) {
-        hash_key = key;
+        pos.hash_key = key;
         hash_move = {1, 1};
         EXPECT_EQ(tt_probe(1, &s), BOUND_NONE);
         EXPECT_EQ(hash_move, (MovePair{0, 0}));
@@ -168,7 +168,7 @@ TEST_F(TranspositionTable, AHashMoveThatIsNoMoveOfTheNodeChangesNoList) {
 TEST_F(TranspositionTable, SetupEmptiesTheTable) {
     tt_store(5, BOUND_EXACT, 77, 35, 55);
     setup("8/8/8/8/8/8/8/K6k w - - 0 1");
-    hash_key = KEY;
+    pos.hash_key = KEY;
     int s = 0;
     EXPECT_EQ(tt_probe(0, &s), BOUND_NONE);
     EXPECT_EQ(slot(KEY).depth, 0);

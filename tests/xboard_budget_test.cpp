@@ -26,15 +26,15 @@ struct BudgetCase {
 template <std::size_t N>
 void check_budgets(const BudgetCase (&cases)[N]) {
     for (const BudgetCase& c : cases) {
-        game_ply = c.game_ply;
-        side = c.side;
+        pos.game_ply = c.game_ply;
+        pos.side = c.side;
         TimeControl tc = c.tc;
         EXPECT_EQ(time_budget(tc, c.centiseconds), c.budget) << c.what;
         EXPECT_EQ(tc.opponent_ms, c.opponent_after) << c.what;
         EXPECT_EQ(tc.control_passed, c.passed_after) << c.what;
     }
-    game_ply = 0;
-    side = WHITE;
+    pos.game_ply = 0;
+    pos.side = WHITE;
 }
 
 TEST(TimeBudget, FollowsTheControlKind) {

@@ -17,37 +17,37 @@ constexpr int sq(int file, int rank) { return square_of(file, rank); }
 // homes count as development.
 template <int... Squares>
 int touched_count() {
-    return ((touched[Squares] > 0) + ...);
+    return ((pos.touched[Squares] > 0) + ...);
 }
 
 int white_development_term() {
     int t = 0;
-    if (board[sq(4, 2)] == PAWN && board[sq(4, 3)] != EMPTY) t -= 20;
-    if (board[sq(5, 2)] == PAWN && board[sq(5, 3)] != EMPTY) t -= 20;
+    if (pos.board[sq(4, 2)] == PAWN && pos.board[sq(4, 3)] != EMPTY) t -= 20;
+    if (pos.board[sq(5, 2)] == PAWN && pos.board[sq(5, 3)] != EMPTY) t -= 20;
     int count = 0;
-    if (white_castled) {
+    if (pos.white_castled) {
         t += 20;
         count = 1;
     }
     count += touched_count<sq(5, 2), sq(4, 2), B1, C1, F1, G1>();
-    if (board[sq(4, 4)] == PAWN || board[sq(5, 4)] == PAWN) t += 10;
-    if (white_pawns < black_pawns && white_pieces == black_pieces) t -= 40;
+    if (pos.board[sq(4, 4)] == PAWN || pos.board[sq(5, 4)] == PAWN) t += 10;
+    if (pos.white_pawns < pos.black_pawns && pos.white_pieces == pos.black_pieces) t -= 40;
     white_development = count;
     return t + development_penalty[count];
 }
 
 int black_development_term() {
     int t = 0;
-    if (board[sq(4, 7)] == -PAWN && board[sq(4, 6)] != EMPTY) t -= 20;
-    if (board[sq(5, 7)] == -PAWN && board[sq(5, 6)] != EMPTY) t -= 20;
+    if (pos.board[sq(4, 7)] == -PAWN && pos.board[sq(4, 6)] != EMPTY) t -= 20;
+    if (pos.board[sq(5, 7)] == -PAWN && pos.board[sq(5, 6)] != EMPTY) t -= 20;
     int count = 0;
-    if (black_castled) {
+    if (pos.black_castled) {
         t += 20;
         count = 1;
     }
     count += touched_count<sq(5, 7), sq(4, 7), B8, C8, F8, G8>();
-    if (board[sq(4, 5)] == -PAWN || board[sq(5, 5)] == -PAWN) t += 10;
-    if (black_pawns < white_pawns && black_pieces == white_pieces) t -= 40;
+    if (pos.board[sq(4, 5)] == -PAWN || pos.board[sq(5, 5)] == -PAWN) t += 10;
+    if (pos.black_pawns < pos.white_pawns && pos.black_pieces == pos.white_pieces) t -= 40;
     black_development = count;
     return t + development_penalty[count];
 }
@@ -82,16 +82,16 @@ std::array<int, 2> pawn_shields(const ShieldWeights& w, int edge, int knight, in
     const int pawn = C * PAWN;
     const int home = C == WHITE ? 2 : 7, ahead = C == WHITE ? 3 : 6;
     int s = 0;
-    if (board[sq(third, home)] == pawn) s += w.third_home;
-    else if (board[sq(third, ahead)] == pawn) s += w.third_advanced;
+    if (pos.board[sq(third, home)] == pawn) s += w.third_home;
+    else if (pos.board[sq(third, ahead)] == pawn) s += w.third_advanced;
     else s += w.third_missing;
 
-    if (board[sq(edge, home)] == pawn) s += w.edge_home;
-    else if (board[sq(edge, ahead)] == pawn) s += w.edge_advanced;
+    if (pos.board[sq(edge, home)] == pawn) s += w.edge_home;
+    else if (pos.board[sq(edge, ahead)] == pawn) s += w.edge_advanced;
     else s += w.edge_missing;
 
-    if (board[sq(knight, home)] == pawn) return {s + w.knight_home, s + w.knight_home};
-    if (board[sq(knight, ahead)] == pawn) return {s + w.knight_advanced, s + w.knight_fianchetto};
+    if (pos.board[sq(knight, home)] == pawn) return {s + w.knight_home, s + w.knight_home};
+    if (pos.board[sq(knight, ahead)] == pawn) return {s + w.knight_advanced, s + w.knight_fianchetto};
     return {s + w.knight_missing, s + w.knight_missing};
 }
 
@@ -100,9 +100,9 @@ std::array<int, 2> pawn_shields(const ShieldWeights& w, int edge, int knight, in
 template <int C>
 int storm_file(int file, int near, int mid, int far) {
     const int enemy_pawn = -C * PAWN;
-    if (board[sq(file, C == WHITE ? 3 : 6)] == enemy_pawn) return near;
-    if (board[sq(file, C == WHITE ? 4 : 5)] == enemy_pawn) return mid;
-    if (board[sq(file, C == WHITE ? 5 : 4)] == enemy_pawn) return far;
+    if (pos.board[sq(file, C == WHITE ? 3 : 6)] == enemy_pawn) return near;
+    if (pos.board[sq(file, C == WHITE ? 4 : 5)] == enemy_pawn) return mid;
+    if (pos.board[sq(file, C == WHITE ? 5 : 4)] == enemy_pawn) return far;
     return 0;
 }
 
@@ -115,34 +115,34 @@ int pawn_storm(int edge, int knight, int third) {
 // neighbouring files. The four wings have their own rules.
 int near_pawns_white_queenside() {
     int s = 0;
-    if (board[sq(1, 3)] == -PAWN) s -= 16;
-    else if (board[sq(1, 4)] == -PAWN) s -= 8;
-    if (board[sq(2, 3)] == -PAWN) s -= 16;
-    else if (board[sq(2, 4)] == -PAWN) s -= 8;
+    if (pos.board[sq(1, 3)] == -PAWN) s -= 16;
+    else if (pos.board[sq(1, 4)] == -PAWN) s -= 8;
+    if (pos.board[sq(2, 3)] == -PAWN) s -= 16;
+    else if (pos.board[sq(2, 4)] == -PAWN) s -= 8;
     return s;
 }
 int near_pawns_white_kingside() {
     int s = 0;
-    if (board[sq(8, 3)] == -PAWN) s -= 8;
-    else if (board[sq(8, 4)] == -PAWN) s -= 4;
-    if (board[sq(7, 3)] == -PAWN) s -= 8;
-    else if (board[sq(7, 4)] == -PAWN) s -= 4;
+    if (pos.board[sq(8, 3)] == -PAWN) s -= 8;
+    else if (pos.board[sq(8, 4)] == -PAWN) s -= 4;
+    if (pos.board[sq(7, 3)] == -PAWN) s -= 8;
+    else if (pos.board[sq(7, 4)] == -PAWN) s -= 4;
     return s;
 }
 int near_pawns_black_queenside() {
     int s = 0;
-    if (board[sq(1, 6)] == PAWN) s -= 8;
-    else if (board[sq(1, 5)] == PAWN) s -= 4;
-    if (board[sq(2, 6)] == PAWN) s -= 8;
-    else if (board[sq(2, 5)] == PAWN) s -= 4;
+    if (pos.board[sq(1, 6)] == PAWN) s -= 8;
+    else if (pos.board[sq(1, 5)] == PAWN) s -= 4;
+    if (pos.board[sq(2, 6)] == PAWN) s -= 8;
+    else if (pos.board[sq(2, 5)] == PAWN) s -= 4;
     return s;
 }
 int near_pawns_black_kingside() {
     int s = 0;  // each square on its own here
-    if (board[sq(7, 6)] == PAWN) s -= 8;
-    if (board[sq(7, 5)] == PAWN) s -= 4;
-    if (board[sq(8, 6)] == PAWN) s -= 8;
-    if (board[sq(8, 5)] == PAWN) s -= 4;
+    if (pos.board[sq(7, 6)] == PAWN) s -= 8;
+    if (pos.board[sq(7, 5)] == PAWN) s -= 4;
+    if (pos.board[sq(8, 6)] == PAWN) s -= 8;
+    if (pos.board[sq(8, 5)] == PAWN) s -= 4;
     return s;
 }
 
@@ -185,10 +185,10 @@ int shelter(int king, int enemy_king, int enemy_material, const ShelterParts& p)
 
     const int wing = f <= 3 ? 0 : 1;
     const int knight_home = sq(wing_files[wing][1], C == WHITE ? 2 : 7);
-    s += p.shield[wing][board[knight_home] == C * BISHOP];
+    s += p.shield[wing][pos.board[knight_home] == C * BISHOP];
     const int apart = f > g ? f - g : g - f;
     if (apart <= 1) s += p.near[wing];
-    if (white_castled && black_castled && apart > 2) s += p.storm[wing];
+    if (pos.white_castled && pos.black_castled && apart > 2) s += p.storm[wing];
     return s * enemy_material / PIECE_MATERIAL_FULL;
 }
 
@@ -206,16 +206,16 @@ void fill_shelter_parts(PawnCacheEntry& formation) {
 
 int king_shelter(int colour, const PawnCacheEntry& formation) {
     return colour == WHITE
-               ? shelter<WHITE>(white_king, black_king, black_piece_material, formation.shelter[side_slot(WHITE)])
-               : shelter<BLACK>(black_king, white_king, white_piece_material, formation.shelter[side_slot(BLACK)]);
+               ? shelter<WHITE>(pos.white_king, pos.black_king, black_piece_material, formation.shelter[side_slot(WHITE)])
+               : shelter<BLACK>(pos.black_king, pos.white_king, white_piece_material, formation.shelter[side_slot(BLACK)]);
 }
 
 int king_shelter(int colour) {
     std::uint64_t white_bits = 0, black_bits = 0;
-    for (std::uint64_t men = white_men | black_men; men != 0; men &= men - 1) {
+    for (std::uint64_t men = pos.white_men | pos.black_men; men != 0; men &= men - 1) {
         const int s = bit_square[std::countr_zero(men)];
-        if (board[s] == PAWN) white_bits |= men & -men;
-        if (board[s] == -PAWN) black_bits |= men & -men;
+        if (pos.board[s] == PAWN) white_bits |= men & -men;
+        if (pos.board[s] == -PAWN) black_bits |= men & -men;
     }
     return king_shelter(colour, pawn_cache_probe(white_bits, black_bits));
 }

@@ -11,21 +11,21 @@ struct Sides {
     int attacker, defender;  // king squares
 };
 Sides sides() {
-    const int strong = white_material > black_material ? WHITE : BLACK;
-    return strong == WHITE ? Sides{WHITE, white_king, black_king} : Sides{BLACK, black_king, white_king};
+    const int strong = pos.white_material > pos.black_material ? WHITE : BLACK;
+    return strong == WHITE ? Sides{WHITE, pos.white_king, pos.black_king} : Sides{BLACK, pos.black_king, pos.white_king};
 }
 
 // The first square holding code, or 0 when none does: no table is indexed with that 0.
 int find_piece(int code) {
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s)
-        if (board[s] == code) return s;
+        if (pos.board[s] == code) return s;
     return 0;
 }
 
 // The first non-king man of a colour, for the lone-piece routines.
 int find_man(int colour) {
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-        const int code = board[s];
+        const int code = pos.board[s];
         if (code != BORDER && code * colour > 0 && code * colour != KING) return s;
     }
     return 0;
@@ -38,7 +38,7 @@ int promotion_square(int colour, int s) { return square_of(file_of[s], colour ==
 bool bishop_attacks(int bishop, int target) {
     for (const int step : diagonal_steps) {
         int q = target + step;
-        while (board[q] == EMPTY) q += step;
+        while (pos.board[q] == EMPTY) q += step;
         if (q == bishop) return true;
     }
     return false;
@@ -56,7 +56,7 @@ int store(int score, int side_to_move) {
 
 int lone_king_mate(int side_to_move) {
     const Sides k = sides();
-    const int material = k.strong == WHITE ? white_material : black_material;
+    const int material = k.strong == WHITE ? pos.white_material : pos.black_material;
     const int s = material - mate_edge[k.defender] - 12 * distance[k.attacker][k.defender] + 300;
     return store(for_side(s, k.strong, side_to_move), side_to_move);
 }
@@ -71,14 +71,14 @@ int bishop_knight_mate(int side_to_move) {
 }
 
 int one_piece_each(int side_to_move) {
-    if (white_material == black_material) {
-        const int own = side_to_move == WHITE ? white_king : black_king;
-        const int enemy = side_to_move == WHITE ? black_king : white_king;
+    if (pos.white_material == pos.black_material) {
+        const int own = side_to_move == WHITE ? pos.white_king : pos.black_king;
+        const int enemy = side_to_move == WHITE ? pos.black_king : pos.white_king;
         return store(mate_edge[own] - mate_edge[enemy], side_to_move);
     }
     const Sides k = sides();
-    const int big = k.strong == WHITE ? white_material : black_material;
-    const int small = k.strong == WHITE ? black_material : white_material;
+    const int big = k.strong == WHITE ? pos.white_material : pos.black_material;
+    const int small = k.strong == WHITE ? pos.black_material : pos.white_material;
     const int kings = distance[k.attacker][k.defender];
     const int edge = mate_edge[k.defender];
     const int lone = find_man(-k.strong);

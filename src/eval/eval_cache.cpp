@@ -32,6 +32,6 @@ void eval_cache_free() {
 }
 
 void eval_cache_store(int score, int side_to_move) {
-    EvalCacheEntry& e = eval_cache_slot(hash_key);
-    e = {key_low(hash_key), key_high(hash_key), score, side_to_move};
+    EvalCacheEntry& e = eval_cache_slot(pos.hash_key);
+    e = {key_low(pos.hash_key), key_high(pos.hash_key), score, side_to_move};
 }

@@ -214,7 +214,7 @@ template <Rays R>
 inline void slide_scan(int sq, int& weight, int& count) {
     using namespace ray_tables;
     const int b = square_bit[sq];
-    const std::uint64_t occupied = white_men | black_men;
+    const std::uint64_t occupied = pos.white_men | pos.black_men;
     const std::uint64_t up = occupied >> 1, down = occupied << 1;
     int sum = rays_total<R>[b];
     if constexpr (R != Rays::straight)
@@ -245,7 +245,7 @@ int trapped_bishop(int sq) {
     if ((rule_squares & square_mask(sq)) == 0) return 0;
     const int enemy_pawn = -C * PAWN;
     for (const TrapRule& r : rules)
-        if (r.bishop == sq && board[r.pawn1] == enemy_pawn && (r.pawn2 == 0 || board[r.pawn2] == enemy_pawn))
+        if (r.bishop == sq && pos.board[r.pawn1] == enemy_pawn && (r.pawn2 == 0 || pos.board[r.pawn2] == enemy_pawn))
             return r.penalty;
     return 0;
 }

@@ -53,11 +53,11 @@ void scan_side() {
     // without register copies and sign extensions; the man's bit is a load from the
     // square's mask rather than a shift of a constant into a spare register.
     int* next = list.data();
-    for (std::uint64_t men = C == WHITE ? white_men : black_men; men != 0; men &= men - 1) {
+    for (std::uint64_t men = C == WHITE ? pos.white_men : pos.black_men; men != 0; men &= men - 1) {
         const auto bit = static_cast<std::uint64_t>(std::countr_zero(men)) & 63;
         const int s = bit_square[bit];
         *next++ = s;
-        kinds[static_cast<unsigned>(board[s] * C)] |= square_masks[s];
+        kinds[static_cast<unsigned>(pos.board[s] * C)] |= square_masks[s];
     }
     const auto n = static_cast<std::size_t>(next - list.data());
     if (n < PIECE_LIST_SIZE) list[n] = 0;
@@ -146,8 +146,8 @@ int minors(const PieceCounts& c) { return c.knights + c.bishops; }
 
 // The side ahead in material likes trading pieces.
 void trading_down(int& w, int& b) {
-    if (white_material - black_material >= 200) w -= 8 * (white_pieces + black_pieces);
-    else if (black_material - white_material >= 200) b -= 8 * (white_pieces + black_pieces);
+    if (pos.white_material - pos.black_material >= 200) w -= 8 * (pos.white_pieces + pos.black_pieces);
+    else if (pos.black_material - pos.white_material >= 200) b -= 8 * (pos.white_pieces + pos.black_pieces);
 }
 
 void middlegame_terms(int& w, int& b) {
@@ -179,8 +179,8 @@ void middlegame_terms(int& w, int& b) {
 
     w += knight_outposts<WHITE>();
     b += knight_outposts<BLACK>();
-    w += pawn_adjust(wc, white_pawns) + piece_pairs(wc);
-    b += pawn_adjust(bc, black_pawns) + piece_pairs(bc);
+    w += pawn_adjust(wc, pos.white_pawns) + piece_pairs(wc);
+    b += pawn_adjust(bc, pos.black_pawns) + piece_pairs(bc);
     w += rook_pairs_mg<WHITE>();
     b += rook_pairs_mg<BLACK>();
     trading_down(w, b);
@@ -207,7 +207,7 @@ void endgame_terms(int& w, int& b, int& bal, bool pawnless, bool pawn_ending) {
     const PieceCounts& wc = piece_counts[0];
     const PieceCounts& bc = piece_counts[1];
 
-    if (pawnless && drawish_pawnless(white_material, black_material)) bal /= 4;
+    if (pawnless && drawish_pawnless(pos.white_material, pos.black_material)) bal /= 4;
 
     const int d = white_piece_material - black_piece_material;
     const int minor_lead = minors(wc) - minors(bc);
@@ -224,7 +224,7 @@ void endgame_terms(int& w, int& b, int& bal, bool pawnless, bool pawn_ending) {
     if (white_unstoppable > 0 && white_passer_distance < black_passer_distance) w += 600 - 60 * white_passer_distance;
     if (black_unstoppable > 0 && black_passer_distance < white_passer_distance) b += 600 - 60 * black_passer_distance;
 
-    if (white_pawns > 3 || black_pawns > 3) {
+    if (pos.white_pawns > 3 || pos.black_pawns > 3) {
         w += knight_outposts<WHITE>();
         b += knight_outposts<BLACK>();
     }
@@ -235,31 +235,31 @@ void endgame_terms(int& w, int& b, int& bal, bool pawnless, bool pawn_ending) {
         remembered[0].bishop_colour != remembered[1].bishop_colour)
         bal /= 2;
 
-    w += pawn_adjust(wc, white_pawns);
-    b += pawn_adjust(bc, black_pawns);
+    w += pawn_adjust(wc, pos.white_pawns);
+    b += pawn_adjust(bc, pos.black_pawns);
 
     if (pawn_ending) {
-        if (white_pawns > black_pawns) w += 90;
-        else if (black_pawns > white_pawns) b += 90;
+        if (pos.white_pawns > pos.black_pawns) w += 90;
+        else if (pos.black_pawns > pos.white_pawns) b += 90;
     } else {
-        if (white_pawns == 1) w -= 50;
-        else if (white_pawns == 0) w -= 100;
-        if (black_pawns == 1) b -= 50;
-        else if (black_pawns == 0) b -= 100;
+        if (pos.white_pawns == 1) w -= 50;
+        else if (pos.white_pawns == 0) w -= 100;
+        if (pos.black_pawns == 1) b -= 50;
+        else if (pos.black_pawns == 0) b -= 100;
     }
 
     w += bishop_pair_eg(wc, bc);
     b += bishop_pair_eg(bc, wc);
     trading_down(w, b);
-    w += mating_potential(white_pawns, white_piece_material) ? 100 : -50;
-    b += mating_potential(black_pawns, black_piece_material) ? 100 : -50;
+    w += mating_potential(pos.white_pawns, white_piece_material) ? 100 : -50;
+    b += mating_potential(pos.black_pawns, black_piece_material) ? 100 : -50;
 }
 
 bool outside(int bal, int alpha, int beta, int margin) { return bal < alpha - margin || bal > beta + margin; }
 
 // Material totals a, b of the two sides in either order.
 bool totals_are(int a, int b) {
-    return (white_material == a && black_material == b) || (white_material == b && black_material == a);
+    return (pos.white_material == a && pos.black_material == b) || (pos.white_material == b && pos.black_material == a);
 }
 
 // Everything past the lazy exit and the cache, kept out of line so that the many calls
@@ -268,17 +268,17 @@ bool totals_are(int a, int b) {
 // ending the general endgame terms treat apart.
 int special_ending(int bal, bool& pawnless, bool& pawn_ending) {
     const int abs_bal = bal < 0 ? -bal : bal;
-    if (white_pawns + black_pawns == 0) {
-        if (abs_bal == white_material + black_material) return abs_bal == 650 ? bishop_knight_mate(side) : lone_king_mate(side);
-        if (white_pieces == 1 && black_pieces == 1) return one_piece_each(side);
+    if (pos.white_pawns + pos.black_pawns == 0) {
+        if (abs_bal == pos.white_material + pos.black_material) return abs_bal == 650 ? bishop_knight_mate(pos.side) : lone_king_mate(pos.side);
+        if (pos.white_pieces == 1 && pos.black_pieces == 1) return one_piece_each(pos.side);
         pawnless = true;
-    } else if (white_pieces == 0 && black_pieces == 0) {
-        if ((white_pawns == 1 && black_pawns == 0) || (black_pawns == 1 && white_pawns == 0)) return king_pawn_king(side);
+    } else if (pos.white_pieces == 0 && pos.black_pieces == 0) {
+        if ((pos.white_pawns == 1 && pos.black_pawns == 0) || (pos.black_pawns == 1 && pos.white_pawns == 0)) return king_pawn_king(pos.side);
         pawn_ending = true;
     }
-    if (totals_are(430, 0)) return bishop_pawn_king(side);
-    if (totals_are(430, 330)) return bishop_pawn_bishop(side);
-    if (totals_are(1030, 100)) return queen_pawn(side);
+    if (totals_are(430, 0)) return bishop_pawn_king(pos.side);
+    if (totals_are(430, 330)) return bishop_pawn_bishop(pos.side);
+    if (totals_are(1030, 100)) return queen_pawn(pos.side);
     return NOT_RECOGNISED;
 }
 
@@ -298,8 +298,8 @@ int special_ending(int bal, bool& pawnless, bool& pawn_ending) {
     last_balance = bal;
     last_white_terms = w;
     last_black_terms = b;
-    const int score = bal + (side == WHITE ? w - b : b - w);
-    eval_cache_store(score, side);
+    const int score = bal + (pos.side == WHITE ? w - b : b - w);
+    eval_cache_store(score, pos.side);
     return score;
 }
 
@@ -309,9 +309,9 @@ int evaluate(int alpha, int beta) {
     white_passer_distance = black_passer_distance = 8;
     white_unstoppable = black_unstoppable = 0;
     // side is +1 or -1: the product is the balance from the side to move's view, without a branch.
-    const int bal = side * (white_material - black_material);
-    white_piece_material = white_material - 100 * white_pawns;
-    black_piece_material = black_material - 100 * black_pawns;
+    const int bal = pos.side * (pos.white_material - pos.black_material);
+    white_piece_material = pos.white_material - 100 * pos.white_pawns;
+    black_piece_material = pos.black_material - 100 * pos.black_pawns;
 
     const bool endgame =
         white_piece_material <= ENDGAME_PIECE_MATERIAL && black_piece_material <= ENDGAME_PIECE_MATERIAL;
@@ -322,7 +322,7 @@ int evaluate(int alpha, int beta) {
             return bal;
         }
     } else {
-        if (!mating_potential(white_pawns, white_piece_material) && !mating_potential(black_pawns, black_piece_material))
+        if (!mating_potential(pos.white_pawns, white_piece_material) && !mating_potential(pos.black_pawns, black_piece_material))
             return 0;
         if (outside(bal, alpha, beta, WIDE_MARGIN)) {
             ++short_evals;
@@ -330,8 +330,8 @@ int evaluate(int alpha, int beta) {
         }
     }
 
-    if (const EvalCacheEntry& e = eval_cache_slot(hash_key);
-        e.key_lo == key_low(hash_key) && e.key_hi == key_high(hash_key) && e.side == side && e.score != EVAL_CACHE_EMPTY)
+    if (const EvalCacheEntry& e = eval_cache_slot(pos.hash_key);
+        e.key_lo == key_low(pos.hash_key) && e.key_hi == key_high(pos.hash_key) && e.side == pos.side && e.score != EVAL_CACHE_EMPTY)
         return e.score;
     return full_evaluation(bal, endgame);
 }

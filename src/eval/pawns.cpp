@@ -37,7 +37,7 @@ bool enemy_pawn_ahead(int file, int r) {
 
 template <int C>
 bool defended(int s) {  // by an own pawn diagonally behind
-    return board[s - 10 * C + 1] == C * PAWN || board[s - 10 * C - 1] == C * PAWN;
+    return pos.board[s - 10 * C + 1] == C * PAWN || pos.board[s - 10 * C - 1] == C * PAWN;
 }
 
 // The shapes of the phases asked for, [0] middlegame and [1] endgame, in one pass:
@@ -63,7 +63,7 @@ std::array<PawnShape, 2> pawn_shapes(int s) {
         return {mg, eg};
     }
     bool mg_open = Mg, eg_open = Eg;  // not yet placed by the rules above
-    if (board[s - 1] == own_pawn || board[s + 1] == own_pawn) {
+    if (pos.board[s - 1] == own_pawn || pos.board[s + 1] == own_pawn) {
         mg.duo = true;
         mg.t += duo_bonus[rel];
         mg_open = false;
@@ -75,7 +75,7 @@ std::array<PawnShape, 2> pawn_shapes(int s) {
     }
     if ((mg_open || eg_open) && own_rearmost_ahead<C>(f - 1, r) && own_rearmost_ahead<C>(f + 1, r)) {
         // A pawn that holds up an own pawn diagonally ahead is not blamed, unless it could run.
-        const bool supports = board[s + 10 * C + 1] == own_pawn || board[s + 10 * C - 1] == own_pawn;
+        const bool supports = pos.board[s + 10 * C + 1] == own_pawn || pos.board[s + 10 * C - 1] == own_pawn;
         const int penalty = supports && !candidate ? 0 : backward_penalty[f];
         if (mg_open) {
             mg.backward = true;
@@ -96,7 +96,7 @@ PawnShape pawn_shape(int s) {
 
 template <int C>
 int enemy_piece_count() {
-    const int n = C == WHITE ? black_pieces : white_pieces;
+    const int n = C == WHITE ? pos.black_pieces : pos.white_pieces;
     return n < PASSER_PIECE_ROWS ? n : PASSER_PIECE_ROWS - 1;  // more than seven pieces use the last row
 }
 
@@ -127,7 +127,7 @@ int passer_mg(const PasserParts& parts, int s, std::uint64_t bit) {
     int t = 0;
     if (parts.mg_free & bit) {
         t += v;
-        if (board[s + 10 * C] != EMPTY) t -= v / 2;
+        if (pos.board[s + 10 * C] != EMPTY) t -= v / 2;
     }
     if (parts.mg_half & bit) t += v / 2;
     else if (parts.mg_quarter & bit) t += v / 4;
@@ -151,8 +151,8 @@ template <int C>
         // ends at rank 3, one square short of the mirror of White's.
         const int last = C == WHITE ? 7 : 3;
         for (int q = s + 10 * C; C == WHITE ? rank_of[q] <= last : rank_of[q] >= last; q += 10 * C) {
-            const int defenders = (board[q - 10 * C + 1] == own_pawn) + (board[q - 10 * C - 1] == own_pawn);
-            const int attackers = (board[q + 10 * C + 1] == enemy_pawn) + (board[q + 10 * C - 1] == enemy_pawn);
+            const int defenders = (pos.board[q - 10 * C + 1] == own_pawn) + (pos.board[q - 10 * C - 1] == own_pawn);
+            const int attackers = (pos.board[q + 10 * C + 1] == enemy_pawn) + (pos.board[q + 10 * C - 1] == enemy_pawn);
             if (attackers > defenders) return p.t;
         }
         parts.eg_walk |= bit;
@@ -178,14 +178,14 @@ int passer_eg(const PasserParts& parts, int s, std::uint64_t bit) {
     if (parts.eg_duo & bit) t += 2 * (v / 3);
 
     const int front = s + 10 * C;
-    const int own_king = C == WHITE ? white_king : black_king, enemy_king = C == WHITE ? black_king : white_king;
+    const int own_king = C == WHITE ? pos.white_king : pos.black_king, enemy_king = C == WHITE ? pos.black_king : pos.white_king;
     const int enemy_piece_material = C == WHITE ? black_piece_material : white_piece_material;
     if (rel > 3 && enemy_piece_material <= 530)
         t += 8 * rel * (distance[enemy_king][front] - distance[own_king][front]);
 
-    const int enemy_pieces = C == WHITE ? black_pieces : white_pieces;
+    const int enemy_pieces = C == WHITE ? pos.black_pieces : pos.white_pieces;
     if (enemy_pieces > 0) {
-        const int blocker = board[front];
+        const int blocker = pos.board[front];
         if (blocker != EMPTY) {
             const bool firm = blocker == -C * BISHOP || (blocker == -C * KNIGHT && f != 1 && f != 8);
             t -= firm ? v / 2 : v / 3;
@@ -194,11 +194,11 @@ int passer_eg(const PasserParts& parts, int s, std::uint64_t bit) {
             // The white walk stops at rank 2, the black one goes on to rank 8.
             const int last = C == WHITE ? 2 : 8;
             for (int q = s - 10 * C; rank_of[q] != 0 && (C == WHITE ? rank_of[q] >= last : rank_of[q] <= last); q -= 10 * C) {
-                if (board[q] == C * ROOK) {
+                if (pos.board[q] == C * ROOK) {
                     t += 50;
                     break;
                 }
-                if (board[q] == -C * ROOK) {
+                if (pos.board[q] == -C * ROOK) {
                     t -= 50;
                     break;
                 }
@@ -210,10 +210,10 @@ int passer_eg(const PasserParts& parts, int s, std::uint64_t bit) {
     // Only kings and pawns against it: race the pawn against the enemy king.
     const int promotion = square_of(f, C == WHITE ? 8 : 1);
     int moves = C == WHITE ? 8 - r : r - 1;
-    if (side != C) ++moves;
-    if (rel == 2 && board[front] == EMPTY && board[front + 10 * C] == EMPTY) --moves;
+    if (pos.side != C) ++moves;
+    if (rel == 2 && pos.board[front] == EMPTY && pos.board[front + 10 * C] == EMPTY) --moves;
     for (int q = front; q != promotion + 10 * C; q += 10 * C)
-        if (board[q] != EMPTY) ++moves;
+        if (pos.board[q] != EMPTY) ++moves;
 
     if (distance[enemy_king][promotion] > moves) {
         int& best = C == WHITE ? white_passer_distance : black_passer_distance;

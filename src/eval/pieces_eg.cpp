@@ -25,7 +25,7 @@ int abs_int(int x) { return x < 0 ? -x : x; }
 
 template <int C>
 int knight_eg(int s) {
-    const int empty = count_bits(knight_bits[s] & ~(white_men | black_men));
+    const int empty = count_bits(knight_bits[s] & ~(pos.white_men | pos.black_men));
     return (C == WHITE ? white_knight_table : black_knight_table)[s] + knight_target_weight[s] + knight_mobility[empty];
 }
 
@@ -45,7 +45,7 @@ int rook_eg(int s) {
     int t = rook_table[s] + weight + rook_mobility[count];
     if (rank_of[s] == seventh_rank<C>()) t += 30;
     const int f = file_of[s];
-    const bool near_king = abs_int(f - file_of[C == WHITE ? black_king : white_king]) <= 1;
+    const bool near_king = abs_int(f - file_of[C == WHITE ? pos.black_king : pos.white_king]) <= 1;
     if (C == WHITE) {
         if (white_pawn_rank[f] == NO_WHITE_PAWN) {
             if (near_king) t += 10;
@@ -67,15 +67,15 @@ int queen_eg(int s) {
     int weight = 0, count = 0;
     slide_scan<Rays::both>(s, weight, count);
     t += weight + queen_mobility[count];
-    return t + queen_tropism[distance[s][C == WHITE ? black_king : white_king]];
+    return t + queen_tropism[distance[s][C == WHITE ? pos.black_king : pos.white_king]];
 }
 
 template <int C>
 int king_eg(int s) {
     int t = king_table_eg[s];
-    if (white_pieces <= 1 && black_pieces <= 1) {
-        const int apart = abs_int(white_king - black_king);
-        if (apart == 20 || apart == 2) t += side == C ? -20 : 20;  // the side to move has lost the opposition
+    if (pos.white_pieces <= 1 && pos.black_pieces <= 1) {
+        const int apart = abs_int(pos.white_king - pos.black_king);
+        if (apart == 20 || apart == 2) t += pos.side == C ? -20 : 20;  // the side to move has lost the opposition
     }
     return t;
 }

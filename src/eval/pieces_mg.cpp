@@ -8,7 +8,7 @@ namespace {
 constexpr int sq(int file, int rank) { return square_of(file, rank); }
 
 template <int C>
-int enemy_king() { return C == WHITE ? black_king : white_king; }
+int enemy_king() { return C == WHITE ? pos.black_king : pos.white_king; }
 
 template <int C>
 int development() { return C == WHITE ? white_development : black_development; }
@@ -33,7 +33,7 @@ constexpr TrapRule black_traps_mg[] = {
 template <int C>
 int knight_mg(int s) {
     const SquareTable& table = C == WHITE ? white_knight_table : black_knight_table;
-    const int empty = count_bits(knight_bits[s] & ~(white_men | black_men));
+    const int empty = count_bits(knight_bits[s] & ~(pos.white_men | pos.black_men));
     return table[s] + knight_target_weight[s] + knight_mobility[empty] + piece_tropism[distance[s][enemy_king<C>()]];
 }
 
@@ -43,10 +43,10 @@ int bishop_mg(int s) {
     int t = 0;
     const int enemy_pawn = -C * PAWN;
     if (C == WHITE) {
-        if ((s == sq(1, 6) && board[sq(2, 5)] == enemy_pawn) || (s == sq(8, 6) && board[sq(7, 5)] == enemy_pawn))
+        if ((s == sq(1, 6) && pos.board[sq(2, 5)] == enemy_pawn) || (s == sq(8, 6) && pos.board[sq(7, 5)] == enemy_pawn))
             t -= 50;
     } else {
-        if ((s == sq(1, 3) && board[sq(2, 4)] == enemy_pawn) || (s == sq(8, 3) && board[sq(7, 4)] == enemy_pawn))
+        if ((s == sq(1, 3) && pos.board[sq(2, 4)] == enemy_pawn) || (s == sq(8, 3) && pos.board[sq(7, 4)] == enemy_pawn))
             t -= 50;
     }
     int weight = 0, count = 0;
@@ -57,9 +57,9 @@ int bishop_mg(int s) {
 
 template <int C>
 int rook_mg(int s) {
-    const int king = C == WHITE ? white_king : black_king;
+    const int king = C == WHITE ? pos.white_king : pos.black_king;
     const int back = C == WHITE ? 1 : 8, second = C == WHITE ? 2 : 7;
-    const bool castled = C == WHITE ? white_castled : black_castled;
+    const bool castled = C == WHITE ? pos.white_castled : pos.black_castled;
     if (!castled) {
         const bool king_side = king == sq(6, back) || king == sq(7, back);
         const bool queen_side = king == sq(2, back) || king == sq(3, back);
@@ -105,9 +105,9 @@ int queen_mg(int s) {
 template <int C>
 int king_mg(int s) {
     int t = (C == WHITE ? white_king_table_mg : black_king_table_mg)[s];
-    const bool castled = C == WHITE ? white_castled : black_castled;
+    const bool castled = C == WHITE ? pos.white_castled : pos.black_castled;
     const int home = C == WHITE ? E1 : E8, a_rook = C == WHITE ? A1 : A8, h_rook = C == WHITE ? H1 : H8;
-    if (!castled && (touched[home] > 0 || (touched[a_rook] > 0 && touched[h_rook] > 0))) t -= 20;
+    if (!castled && (pos.touched[home] > 0 || (pos.touched[a_rook] > 0 && pos.touched[h_rook] > 0))) t -= 20;
     return t;
 }
 
@@ -123,7 +123,7 @@ int knight_outpost(int s) {
     }
     const int ahead = 10 * C;
     const bool supported =
-        board[s + ahead] == -C * PAWN || board[s - ahead + 1] == C * PAWN || board[s - ahead - 1] == C * PAWN;
+        pos.board[s + ahead] == -C * PAWN || pos.board[s - ahead + 1] == C * PAWN || pos.board[s - ahead - 1] == C * PAWN;
     if (supported) {
         const PieceCounts& enemy = piece_counts[side_slot(-C)];
         const bool no_challenger =

@@ -65,14 +65,14 @@ BenchResult bench_position(const char* fen, int depth) {
     hash_move = {0, 0};
     pondering = 0;
 
-    const int before = game_ply;
+    const int before = pos.game_ply;
     {
         SilencedStdout quiet;
         think();
     }
     BenchResult r{"none", search_nodes_total()};
-    if (game_ply > before) {
-        const HistoryEntry& e = game_history[game_ply - 1];
+    if (pos.game_ply > before) {
+        const HistoryEntry& e = pos.game_history[pos.game_ply - 1];
         char from[3], to[3];
         std::snprintf(r.move, sizeof r.move, "%s%s", square_name(e.from, from), square_name(e.to, to));
         if (e.promotion != 0) {

@@ -65,7 +65,7 @@ void cmd_eval() {
 
 void cmd_take_back() {
     // The first half-move of a game stays: R needs two entries to take one back.
-    if (game_ply > 1) take_back_move();
+    if (pos.game_ply > 1) take_back_move();
     print_side_banner();
 }
 
@@ -215,13 +215,13 @@ void print_help() {
 }
 
 void flip_side() {
-    side = -side;
-    hash_key ^= side_change_key;
+    pos.side = -pos.side;
+    pos.hash_key ^= side_change_key;
     // The en passant square was the other side's to use: left standing, the side that
     // made the double step would be offered a capture of its own pawn.
-    if (ep_square != 0) {
-        hash_key ^= ep_keys[ep_square];
-        ep_square = 0;
+    if (pos.ep_square != 0) {
+        pos.hash_key ^= ep_keys[pos.ep_square];
+        pos.ep_square = 0;
     }
 }
 
@@ -231,8 +231,8 @@ void take_back_move() {
     // take_back hands the move to the other side; after C (or white/black) that is not
     // the side that made the move, and the captured piece would come back in the
     // mover's colour. The piece on the move's target square tells who moved.
-    const HistoryEntry& last = game_history[game_ply - 1];
-    side = board[last.to] > 0 ? BLACK : WHITE;
+    const HistoryEntry& last = pos.game_history[pos.game_ply - 1];
+    pos.side = pos.board[last.to] > 0 ? BLACK : WHITE;
     take_back();
 }
 

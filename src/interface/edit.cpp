@@ -33,14 +33,14 @@ bool read_token(char* buf, int size) {
 
 void clear_board() {
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq)
-        if (on_board(sq)) board[sq] = EMPTY;
+        if (on_board(sq)) pos.board[sq] = EMPTY;
 }
 
 // A man put on an occupied square replaces the one there. The material counters are
 // counted from the board when the edit ends, so the replaced man leaves them too.
 void place(int kind, int colour, int sq) {
-    board[sq] = kind * colour;
-    if (kind == KING) (colour == WHITE ? white_king : black_king) = sq;
+    pos.board[sq] = kind * colour;
+    if (kind == KING) (colour == WHITE ? pos.white_king : pos.black_king) = sq;
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ void edit_position() {
         if (token[0] == '.') break;
     }
 
-    white_castled = black_castled = 1;
+    pos.white_castled = pos.black_castled = 1;
     // The counters come from the finished board, as the occupancy bits and the key do
     // below, whatever the tokens put over what.
     count_material();
@@ -74,14 +74,14 @@ void edit_position() {
         new_game_keeping_limits();
     }
     // Every piece counts as moved, so no castling is possible afterwards.
-    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) touched[sq] = 1;
+    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) pos.touched[sq] = 1;
     // The search limits stay as they were set, as after a FEN setup.
     list_start[0] = 0;
     ply = 0;
-    fifty = 0;
-    game_ply = 0;
-    ep_square = 0;
-    side = WHITE;
+    pos.fifty = 0;
+    pos.game_ply = 0;
+    pos.ep_square = 0;
+    pos.side = WHITE;
     sync_occupancy();
     compute_key();
     clear_tables();

@@ -58,44 +58,44 @@ bool write_file_for_real(const char* path, const std::string& text) { return wri
 bool (*write_text_file)(const char* path, const std::string& text) = write_file_for_real;
 
 GameRecord read_game_record() {
-    const int now_side = side, now_ep = ep_square, now_fifty = fifty, now_ply = ply;
-    const std::uint64_t now_key = hash_key;
-    const int length = game_ply;
-    const std::vector<HistoryEntry> played(game_history.begin(), game_history.begin() + length);
+    const int now_side = pos.side, now_ep = pos.ep_square, now_fifty = pos.fifty, now_ply = ply;
+    const std::uint64_t now_key = pos.hash_key;
+    const int length = pos.game_ply;
+    const std::vector<HistoryEntry> played(pos.game_history.begin(), pos.game_history.begin() + length);
 
     ply = 0;
-    while (game_ply > 0) {
+    while (pos.game_ply > 0) {
         take_back_move();
         ply = 0;
     }
     GameRecord record;
-    record.start_side = side;
-    record.start_fen = position_fen(side);
+    record.start_side = pos.side;
+    record.start_fen = position_fen(pos.side);
 
     for (const HistoryEntry& e : played) {
         // Each move is replayed from the position it was played in, whatever C changed
         // in between: its mover, en passant square, fifty count and key come from its record.
-        side = board[e.from] > 0 ? WHITE : BLACK;
-        ep_square = e.ep_square;
-        fifty = e.fifty;
-        hash_key = (static_cast<std::uint64_t>(e.key_high) << 32) | e.key_low;
+        pos.side = pos.board[e.from] > 0 ? WHITE : BLACK;
+        pos.ep_square = e.ep_square;
+        pos.fifty = e.fifty;
+        pos.hash_key = (static_cast<std::uint64_t>(e.key_high) << 32) | e.key_low;
         const Move m{static_cast<const MoveFields&>(e), 0};
         const std::vector<Move> legal = legal_moves();
-        record.moves.push_back({side, move_san(m, legal, PieceLetters::Spanish), move_san(m, legal, PieceLetters::English)});
+        record.moves.push_back({pos.side, move_san(m, legal, PieceLetters::Spanish), move_san(m, legal, PieceLetters::English)});
         play_game_move(m);
     }
 
     // The history written by the replay holds keys of the positions as replayed; the
     // game's own records go back in their place.
-    std::copy(played.begin(), played.end(), game_history.begin());
-    side = now_side;
-    ep_square = now_ep;
-    fifty = now_fifty;
-    hash_key = now_key;
+    std::copy(played.begin(), played.end(), pos.game_history.begin());
+    pos.side = now_side;
+    pos.ep_square = now_ep;
+    pos.fifty = now_fifty;
+    pos.hash_key = now_key;
 
     if (legal_moves().empty()) {
-        const bool mated = attacked(side == WHITE ? white_king : black_king, -side);
-        record.result = !mated ? "1/2-1/2" : side == WHITE ? "0-1" : "1-0";
+        const bool mated = attacked(pos.side == WHITE ? pos.white_king : pos.black_king, -pos.side);
+        record.result = !mated ? "1/2-1/2" : pos.side == WHITE ? "0-1" : "1-0";
     } else {
         record.result = "*";
     }
@@ -155,7 +155,7 @@ void print_board_diagram() {
         out += static_cast<char>('0' + rank);
         out += " ";
         for (int file = 1; file <= 8; ++file) {
-            const int code = board[square_of(file, rank)];
+            const int code = pos.board[square_of(file, rank)];
             const char letter = DIAGRAM_LETTERS[code > 0 ? code : -code];
             out += ' ';
             out += code < 0 ? static_cast<char>(letter - 'A' + 'a') : letter;
@@ -163,17 +163,17 @@ void print_board_diagram() {
         out += '\n';
     }
     out += "\n    a b c d e f g h\n\n";
-    out += side == WHITE ? " Juegan blancas\n" : " Juegan negras\n";
+    out += pos.side == WHITE ? " Juegan blancas\n" : " Juegan negras\n";
     out += " Enroques: blancas" + castling_text(WHITE) + ", negras" + castling_text(BLACK) + "\n";
     char name[3];
-    out += std::string(" Al paso: ") + (ep_square != 0 ? square_name(ep_square, name) : "-") + "\n";
+    out += std::string(" Al paso: ") + (pos.ep_square != 0 ? square_name(pos.ep_square, name) : "-") + "\n";
     out += " Ultima jugada: ";
-    if (game_ply == 0) {
+    if (pos.game_ply == 0) {
         out += "ninguna\n";
     } else {
-        const HistoryEntry& e = game_history[game_ply - 1];
+        const HistoryEntry& e = pos.game_history[pos.game_ply - 1];
         // The move is on the board already: the piece that made it stands on its target.
-        const int kind = e.promotion != 0 ? PAWN : board[e.to] > 0 ? board[e.to] : -board[e.to];
+        const int kind = e.promotion != 0 ? PAWN : pos.board[e.to] > 0 ? pos.board[e.to] : -pos.board[e.to];
         out += DIAGRAM_LETTERS[kind];
         out += square_name(e.from, name);
         out += e.captured != 0 ? 'x' : '-';

@@ -35,12 +35,12 @@ int promotion_kind(char letter) {
 // 1 (and the message) when the move just made has left the mover's king attacked.
 int mover_in_check() {
     char name[3];
-    if (side == BLACK && attacked(white_king, BLACK)) {
-        std::printf("\nRey blanco en %s en jaque\n", square_name(white_king, name));
+    if (pos.side == BLACK && attacked(pos.white_king, BLACK)) {
+        std::printf("\nRey blanco en %s en jaque\n", square_name(pos.white_king, name));
         return 1;
     }
-    if (side == WHITE && attacked(black_king, WHITE)) {
-        std::printf("\nRey negro en %s en jaque\n", square_name(black_king, name));
+    if (pos.side == WHITE && attacked(pos.black_king, WHITE)) {
+        std::printf("\nRey negro en %s en jaque\n", square_name(pos.black_king, name));
         return 1;
     }
     return 0;
@@ -60,7 +60,7 @@ int enter_move(char* text) {
         if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
     if (length < 4) return 0;
     // A game as long as the history holds takes no further move.
-    if (game_ply >= MAX_GAME_MOVES) return 0;
+    if (pos.game_ply >= MAX_GAME_MOVES) return 0;
 
     const int from = parse_square(text), to = parse_square(text + 2);
     if (ply < 0) ply = 0;  // take-backs after the engine's move; no list starts below 0

@@ -12,7 +12,7 @@ constexpr char SPANISH_LETTERS[] = " PCATDR";  // by kind
 constexpr char ENGLISH_LETTERS[] = " PNBRQK";
 constexpr std::size_t LONGEST_MOVE_TEXT = 16;  // Pe7-e8=D+ and a little; longer text is no move
 
-int kind_at(int sq) { return board[sq] > 0 ? board[sq] : -board[sq]; }
+int kind_at(int sq) { return pos.board[sq] > 0 ? pos.board[sq] : -pos.board[sq]; }
 
 int file_char_value(char c) { return c >= 'a' && c <= 'h' ? c - 'a' + 1 : 0; }
 int rank_char_value(char c) { return c >= '1' && c <= '8' ? c - '0' : 0; }
@@ -125,7 +125,7 @@ std::vector<Move> legal_moves() {
 }
 
 void play_game_move(const Move& m) {
-    if (side == WHITE) make_move_as<WHITE>(m);
+    if (pos.side == WHITE) make_move_as<WHITE>(m);
     else make_move_as<BLACK>(m);
     ply = 0;
 }
@@ -157,9 +157,9 @@ std::string move_san(const Move& m, const std::vector<Move>& legal, PieceLetters
         san += square_text(m.to);
     }
     const int before = ply;
-    if (side == WHITE) make_move_as<WHITE>(m);
+    if (pos.side == WHITE) make_move_as<WHITE>(m);
     else make_move_as<BLACK>(m);
-    if (attacked(side == WHITE ? white_king : black_king, -side)) san += legal_moves().empty() ? '#' : '+';
+    if (attacked(pos.side == WHITE ? pos.white_king : pos.black_king, -pos.side)) san += legal_moves().empty() ? '#' : '+';
     take_back();
     ply = before;
     return san;

@@ -17,7 +17,6 @@
 #include "position/fen.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
-#include "position/position_copy.h"
 #include "search/clock.h"
 #include "search/output.h"
 #include "search/think.h"
@@ -208,7 +207,7 @@ void cmd_setoption(const Words& w) {
 // The move of the side to move that a coordinate word names (promotion letter in
 // either case, none for a queen), made on the board; false when it is not legal.
 bool play_coordinate_move(std::string_view word) {
-    if (word.size() < 4 || word.size() > 5 || game_ply >= MAX_GAME_MOVES) return false;
+    if (word.size() < 4 || word.size() > 5 || pos.game_ply >= MAX_GAME_MOVES) return false;
     const auto square = [](char file, char rank) {
         if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return 0;
         return square_of(file - 'a' + 1, rank - '0');
@@ -228,8 +227,8 @@ bool play_coordinate_move(std::string_view word) {
         if (m.promotion != 0 && m.promotion != promotion) continue;
         if (m.promotion == 0 && word.size() == 5) return false;
         make_move(i);
-        const int mover_king = side == BLACK ? white_king : black_king;
-        if (attacked(mover_king, side)) {
+        const int mover_king = pos.side == BLACK ? pos.white_king : pos.black_king;
+        if (attacked(mover_king, pos.side)) {
             take_back();
             return false;
         }
@@ -242,8 +241,8 @@ bool play_coordinate_move(std::string_view word) {
 void cmd_position(const Words& w) {
     if (w.size() < 2) return;
     std::size_t i = 2;
-    static PositionCopy before;  // large: kept out of the stack
-    save_position(before);
+    static Position before;  // large: kept out of the stack
+    before = pos;
     if (w[1] == "startpos") {
         set_start_position();
     } else if (w[1] == "fen") {
@@ -253,7 +252,7 @@ void cmd_position(const Words& w) {
             fen += w[i];
         }
         if (!setup_fen(fen.c_str(), FenRefusal::KeepPosition, FenTables::Keep)) {
-            load_position(before);
+            set_root_position(before);
             info_string("illegal position refused: " + fen);
             return;
         }
@@ -263,7 +262,7 @@ void cmd_position(const Words& w) {
     if (i < w.size() && w[i] == "moves") {
         for (++i; i < w.size(); ++i) {
             if (!play_coordinate_move(w[i])) {
-                load_position(before);
+                set_root_position(before);
                 info_string("illegal move refused: " + std::string(w[i]) + "; the position stays as it was");
                 return;
             }
@@ -344,7 +343,7 @@ int clock_budget(long long own_ms, long long opponent_ms, long long increment_ms
     tc.opponent_ms = static_cast<int>(std::min<long long>(opponent_ms, INT_MAX));
     if (moves_to_go > 0) {
         // The rule counts the moves left from the control's size and the game so far.
-        const long long per_control = moves_to_go + game_ply / 2 + (side == WHITE ? 1 : 0);
+        const long long per_control = moves_to_go + pos.game_ply / 2 + (pos.side == WHITE ? 1 : 0);
         tc.moves_per_control = static_cast<int>(std::min<long long>(per_control, INT_MAX));
     }
     return time_budget(tc, static_cast<int>(std::min<long long>(own_ms / 10, INT_MAX)));
@@ -382,7 +381,7 @@ void cmd_go(const Words& w) {
                    w[i + 1][0] <= 'h' && w[i + 1][1] >= '1' && w[i + 1][1] <= '8') {
                 ++i;
                 if (play_coordinate_move(w[i])) {
-                    const HistoryEntry& last = game_history[game_ply - 1];
+                    const HistoryEntry& last = pos.game_history[pos.game_ply - 1];
                     if (limits.only_count < ROOT_MOVES_CAPACITY)
                         limits.only_moves[limits.only_count++] = {last.from, last.to, last.promotion};
                     take_back();
@@ -392,9 +391,9 @@ void cmd_go(const Words& w) {
         }
     }
 
-    const long long own = side == WHITE ? wtime : btime;
-    const long long opponent = side == WHITE ? btime : wtime;
-    const long long increment = side == WHITE ? winc : binc;
+    const long long own = pos.side == WHITE ? wtime : btime;
+    const long long opponent = pos.side == WHITE ? btime : wtime;
+    const long long increment = pos.side == WHITE ? winc : binc;
     int budget;
     if (movetime >= 0) {
         // Never longer than asked: a margin for the pipe and the last node interval.

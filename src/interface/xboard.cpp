@@ -89,7 +89,7 @@ bool coordinate_move_form(std::string_view w) {
 }
 
 void set_side(int wanted) {
-    if (side != wanted) flip_side();
+    if (pos.side != wanted) flip_side();
 }
 
 void print_features() {
@@ -177,9 +177,9 @@ void handle(LoopState& st, char* line, char* word) {
     } else if (w == "quit") {
         quit_program();
     } else if (w == "undo") {
-        if (game_ply >= 1) take_back_move();
+        if (pos.game_ply >= 1) take_back_move();
     } else if (w == "remove") {
-        if (game_ply >= 2) {
+        if (pos.game_ply >= 2) {
             take_back_move();
             take_back_move();
         }

@@ -19,25 +19,25 @@ constexpr int knight_jumps[8] = {8, -8, 12, -12, 19, -19, 21, -21};
 template <int By>
 int attacked_by(int sq) {
     constexpr int bishop = 3 * By, rook = 4 * By, queen = 5 * By, knight = 2 * By, pawn = By;
-    const std::uint64_t attackers = By == WHITE ? white_men : black_men;
+    const std::uint64_t attackers = By == WHITE ? pos.white_men : pos.black_men;
     for (int d : diagonal_steps) {
         if ((attackers & ray_bits[sq][slot_of(d)]) == 0) continue;
         int t = sq + d;
-        while (board[t] == EMPTY) t += d;
-        if (board[t] == bishop || board[t] == queen) return 1;
+        while (pos.board[t] == EMPTY) t += d;
+        if (pos.board[t] == bishop || pos.board[t] == queen) return 1;
     }
     for (int d : straight_steps) {
         if ((attackers & ray_bits[sq][slot_of(d)]) == 0) continue;
         int t = sq + d;
-        while (board[t] == EMPTY) t += d;
-        if (board[t] == rook || board[t] == queen) return 1;
+        while (pos.board[t] == EMPTY) t += d;
+        if (pos.board[t] == rook || pos.board[t] == queen) return 1;
     }
     if (attackers & knight_bits[sq])
         for (int d : knight_jumps)
-            if (board[sq + d] == knight) return 1;
+            if (pos.board[sq + d] == knight) return 1;
     // A white pawn attacks from below, a black one from above.
-    if (board[sq - 9 * By] == pawn || board[sq - 11 * By] == pawn) return 1;
-    return distance[By == WHITE ? white_king : black_king][sq] == 1;
+    if (pos.board[sq - 9 * By] == pawn || pos.board[sq - 11 * By] == pawn) return 1;
+    return distance[By == WHITE ? pos.white_king : pos.black_king][sq] == 1;
 }
 
 // The line direction from one square towards another, by their mailbox difference;
@@ -68,17 +68,17 @@ bool line_slider(int code, int d) {
 template <int Mover>
 [[gnu::always_inline]] inline int discovered_attack(int king, int from) {
     const int d = line_direction[MAX_DELTA + from - king];
-    if (d == 0 || ((Mover == WHITE ? black_men : white_men) & ray_bits[king][slot_of(d)]) == 0) return 0;
+    if (d == 0 || ((Mover == WHITE ? pos.black_men : pos.white_men) & ray_bits[king][slot_of(d)]) == 0) return 0;
     int t = king + d;
-    while (board[t] == EMPTY) t += d;
-    return line_slider<-Mover>(board[t], d);
+    while (pos.board[t] == EMPTY) t += d;
+    return line_slider<-Mover>(pos.board[t], d);
 }
 
 // The two answers about the move just made, for the side that made it (-side): its
 // king is safe from every attack, or the line through the square it left stays shut.
-int mover_king_safe() { return side == WHITE ? !attacked_by<WHITE>(black_king) : !attacked_by<BLACK>(white_king); }
+int mover_king_safe() { return pos.side == WHITE ? !attacked_by<WHITE>(pos.black_king) : !attacked_by<BLACK>(pos.white_king); }
 int left_line_shut(int mover_king, int from) {
-    return side == WHITE ? !discovered_attack<BLACK>(mover_king, from) : !discovered_attack<WHITE>(mover_king, from);
+    return pos.side == WHITE ? !discovered_attack<BLACK>(mover_king, from) : !discovered_attack<WHITE>(mover_king, from);
 }
 
 }  // namespace
@@ -89,11 +89,11 @@ int attacked(int sq, int by) { return by == WHITE ? attacked_by<WHITE>(sq) : att
 // the square it left: enemy pieces only lose squares, and a piece that arrives is its
 // own. King moves and en passant (which empties a second square) get the full test.
 int last_move_legal() {
-    const int mover_king = side == WHITE ? black_king : white_king;
-    if (ply >= 1 && ply <= PLY_CAPACITY && game_ply >= 1) {
+    const int mover_king = pos.side == WHITE ? pos.black_king : pos.white_king;
+    if (ply >= 1 && ply <= PLY_CAPACITY && pos.game_ply >= 1) {
         const LegalityHint& hint = legality_hint[ply - 1];
-        const HistoryEntry& e = game_history[game_ply - 1];
-        if (hint.in_check == 0 && hint.game_ply == game_ply - 1 && e.ep_capture == 0 &&
+        const HistoryEntry& e = pos.game_history[pos.game_ply - 1];
+        if (hint.in_check == 0 && hint.game_ply == pos.game_ply - 1 && e.ep_capture == 0 &&
             e.to != mover_king && key_low(hint.key) == e.key_low && key_high(hint.key) == e.key_high)
             return left_line_shut(mover_king, e.from);
     }
@@ -104,33 +104,33 @@ namespace {
 
 template <int Side>
 std::uint64_t pinned_men_of() {
-    const int king = Side == WHITE ? white_king : black_king;
-    const std::uint64_t enemy = Side == WHITE ? black_men : white_men;
+    const int king = Side == WHITE ? pos.white_king : pos.black_king;
+    const std::uint64_t enemy = Side == WHITE ? pos.black_men : pos.white_men;
     std::uint64_t pinned = 0;
     for (int slot = 0; slot < LINE_DIRECTIONS; ++slot) {
         if ((enemy & ray_bits[king][slot]) == 0) continue;
         const int d = line_steps[slot];
         int t = king + d;
-        while (board[t] == EMPTY) t += d;
-        if (board[t] * Side <= 0 || board[t] == BORDER) continue;  // no own man first on the line
+        while (pos.board[t] == EMPTY) t += d;
+        if (pos.board[t] * Side <= 0 || pos.board[t] == BORDER) continue;  // no own man first on the line
         const int shield = t;
         t += d;
-        while (board[t] == EMPTY) t += d;
-        if (line_slider<-Side>(board[t], d)) pinned |= square_mask(shield);
+        while (pos.board[t] == EMPTY) t += d;
+        if (line_slider<-Side>(pos.board[t], d)) pinned |= square_mask(shield);
     }
     return pinned;
 }
 
 }  // namespace
 
-std::uint64_t pinned_men() { return side == WHITE ? pinned_men_of<WHITE>() : pinned_men_of<BLACK>(); }
+std::uint64_t pinned_men() { return pos.side == WHITE ? pinned_men_of<WHITE>() : pinned_men_of<BLACK>(); }
 
 // Only the line through the square the mover left can open onto its king, and only a
 // pinned man has an enemy slider behind it on that line; the pinned ones keep the
 // exact test, since moving along the pin is legal.
 int exposed_move_legal(int in_check, std::uint64_t may_be_pinned) {
-    const HistoryEntry& e = game_history[game_ply - 1];
-    const int mover_king = side == WHITE ? black_king : white_king;
+    const HistoryEntry& e = pos.game_history[pos.game_ply - 1];
+    const int mover_king = pos.side == WHITE ? pos.black_king : pos.white_king;
     if (in_check != 0 || e.ep_capture != 0 || e.to == mover_king) return mover_king_safe();
     if ((may_be_pinned & square_mask(e.from)) == 0) return 1;
     return left_line_shut(mover_king, e.from);
@@ -142,7 +142,7 @@ namespace {
 template <int By>
 bool piece_attacks(int from, int target) {
     const int delta = target - from;
-    const int kind = board[from] * By;
+    const int kind = pos.board[from] * By;
     switch (kind) {
     case PAWN: return delta == 9 * By || delta == 11 * By;
     case KNIGHT: return (knight_bits[from] & square_mask(target)) != 0;
@@ -151,15 +151,15 @@ bool piece_attacks(int from, int target) {
     }
     const int d = line_direction[MAX_DELTA + delta];
     if (d == 0) return false;
-    if (!line_slider<By>(board[from], d)) return false;
+    if (!line_slider<By>(pos.board[from], d)) return false;
     int t = from + d;
-    while (board[t] == EMPTY) t += d;
+    while (pos.board[t] == EMPTY) t += d;
     return t == target;
 }
 
 template <int Mover>
 int gives_check_by(const HistoryEntry& e) {
-    const int king = Mover == WHITE ? black_king : white_king;
+    const int king = Mover == WHITE ? pos.black_king : pos.white_king;
     // The moved man, and an enemy slider whose line to the king ran through the
     // square it left: nothing else changed on the board.
     return piece_attacks<Mover>(e.to, king) || discovered_attack<-Mover>(king, e.from);
@@ -169,9 +169,9 @@ int gives_check_by(const HistoryEntry& e) {
 
 // Castling and en passant as one test of the two adjacent fields.
 int move_gives_check() {
-    if (game_ply >= 1) {
-        const HistoryEntry& e = game_history[game_ply - 1];
-        if ((e.castle | e.ep_capture) == 0) return side == WHITE ? gives_check_by<BLACK>(e) : gives_check_by<WHITE>(e);
+    if (pos.game_ply >= 1) {
+        const HistoryEntry& e = pos.game_history[pos.game_ply - 1];
+        if ((e.castle | e.ep_capture) == 0) return pos.side == WHITE ? gives_check_by<BLACK>(e) : gives_check_by<WHITE>(e);
     }
-    return attacked(side == WHITE ? white_king : black_king, -side);
+    return attacked(pos.side == WHITE ? pos.white_king : pos.black_king, -pos.side);
 }

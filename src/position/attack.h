@@ -23,9 +23,9 @@ std::uint64_t pinned_men();
 inline constexpr std::uint64_t EVERY_MAN = ~std::uint64_t{0};
 int exposed_move_legal(int in_check, std::uint64_t may_be_pinned);
 inline int made_move_legal(int in_check, std::uint64_t may_be_pinned) {
-    const HistoryEntry& e = game_history[game_ply - 1];
+    const HistoryEntry& e = pos.game_history[pos.game_ply - 1];
     if (in_check == 0 && e.ep_capture == 0 && (may_be_pinned & square_mask(e.from)) == 0 &&
-        e.to != (side == WHITE ? black_king : white_king))
+        e.to != (pos.side == WHITE ? pos.black_king : pos.white_king))
         return 1;
     return exposed_move_legal(in_check, may_be_pinned);
 }

@@ -1,45 +1,42 @@
 #include "position/board.h"
 
-thread_local constinit std::array<int, BOARD_CELLS> board{};
-thread_local constinit std::array<int, BOARD_CELLS> touched{};
-thread_local constinit int white_king{}, black_king{};
-thread_local constinit int side = WHITE;
-thread_local constinit int ep_square{};
-thread_local constinit int fifty{};
-thread_local constinit int game_ply{};
-thread_local constinit std::array<HistoryEntry, GAME_HISTORY_SIZE> game_history{};
-thread_local constinit std::uint8_t white_castled{}, black_castled{};
-thread_local constinit int white_material{}, black_material{};
-thread_local constinit int white_pieces{}, black_pieces{};
-thread_local constinit int white_pawns{}, black_pawns{};
+#include "position/movegen.h"
+
+thread_local constinit Position pos{.side = WHITE};
 std::array<std::array<int, 100>, 100> distance;
-thread_local constinit std::uint64_t white_men{}, black_men{};
 thread_local constinit unsigned board_setups{};
 
 void sync_occupancy() {
     ++board_setups;
-    white_men = black_men = 0;
+    pos.white_men = pos.black_men = 0;
     for (int bit = 0; bit < 64; ++bit) {
-        const int code = board[bit_square[bit]];
-        if (code > 0) white_men |= std::uint64_t{1} << bit;
-        else if (code < 0) black_men |= std::uint64_t{1} << bit;
+        const int code = pos.board[bit_square[bit]];
+        if (code > 0) pos.white_men |= std::uint64_t{1} << bit;
+        else if (code < 0) pos.black_men |= std::uint64_t{1} << bit;
     }
 }
 
+void set_root_position(const Position& p) {
+    pos = p;
+    ++board_setups;  // notes kept about the position before are void
+    ply = 0;
+    list_start[0] = 0;
+}
+
 void count_material() {
-    white_material = black_material = 0;
-    white_pieces = black_pieces = 0;
-    white_pawns = black_pawns = 0;
+    pos.white_material = pos.black_material = 0;
+    pos.white_pieces = pos.black_pieces = 0;
+    pos.white_pawns = pos.black_pawns = 0;
     for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) {
-        const int code = board[s];
+        const int code = pos.board[s];
         if (code == EMPTY || code == BORDER || code == KING || code == -KING) continue;
         const int kind = code > 0 ? code : -code;
         if (code > 0) {
-            white_material += material_value[kind];
-            (kind == PAWN ? white_pawns : white_pieces) += 1;
+            pos.white_material += material_value[kind];
+            (kind == PAWN ? pos.white_pawns : pos.white_pieces) += 1;
         } else {
-            black_material += material_value[kind];
-            (kind == PAWN ? black_pawns : black_pieces) += 1;
+            pos.black_material += material_value[kind];
+            (kind == PAWN ? pos.black_pawns : pos.black_pieces) += 1;
         }
     }
 }

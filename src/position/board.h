@@ -1,6 +1,7 @@
-// The one position the engine works on and the record of how it got there.
+// The position the engine works on and the record of how it got there.
 // Written only by init_game, setup_fen, edit_position, make_move and take_back
-// (the console's C and xboard's white/black also flip side); everything else reads.
+// (the console's C and xboard's white/black also flip side), and by a helper thread
+// that takes a copy of the searching thread's; everything else reads.
 #pragma once
 
 #include <array>
@@ -8,28 +9,39 @@
 
 #include "position/types.h"
 
-extern thread_local constinit std::array<int, BOARD_CELLS> board;    // piece code per cell, 100 on the border
-extern thread_local constinit std::array<int, BOARD_CELLS> touched;  // moves started from or ended on each square since setup
-extern thread_local constinit int white_king, black_king;            // king squares
-extern thread_local constinit int side;                              // side to move: 1 White, -1 Black
-extern thread_local constinit int ep_square;                         // square passed over by the last double step, else 0
-extern thread_local constinit int fifty;                             // half-moves since the last capture or pawn move
-extern thread_local constinit int game_ply;                          // entries on game_history
-extern thread_local constinit std::array<HistoryEntry, GAME_HISTORY_SIZE> game_history;
-extern thread_local constinit std::uint8_t white_castled, black_castled;
-extern thread_local constinit int white_material, black_material;    // non-king material, pawns at 100
-extern thread_local constinit int white_pieces, black_pieces;        // knights, bishops, rooks, queens
-extern thread_local constinit int white_pawns, black_pawns;
+// The position and the record of how it got there, one value per search thread: the
+// thread that runs the front end's commands has the game's, and each helper thread of
+// a search starts from a copy of it (copied whole, with =).
+struct Position {
+    std::array<int, BOARD_CELLS> board;    // piece code per cell, 100 on the border
+    std::array<int, BOARD_CELLS> touched;  // moves started from or ended on each square since setup
+    int white_king, black_king;            // king squares
+    int side;                              // side to move: 1 White, -1 Black
+    int ep_square;                         // square passed over by the last double step, else 0
+    int fifty;                             // half-moves since the last capture or pawn move
+    int game_ply;                          // entries on game_history
+    std::array<HistoryEntry, GAME_HISTORY_SIZE> game_history;
+    std::uint8_t white_castled, black_castled;
+    int white_material, black_material;    // non-king material, pawns at 100
+    int white_pieces, black_pieces;        // knights, bishops, rooks, queens
+    int white_pawns, black_pawns;
+    // One bit per playable square and colour (a1 = bit 0, h8 = bit 63), so the generators
+    // and the evaluation visit a side's men without stepping over empty cells. Kept in
+    // step with board by make_move and take_back; every setup that writes board directly
+    // ends with sync_occupancy.
+    std::uint64_t white_men, black_men;
+    std::uint64_t hash_key;                // low 32 bits are the key's low word
+};
+extern thread_local constinit Position pos;
 // The six counters above counted from the board; every setup that writes board
 // directly calls it, so the counters never describe men that are not there.
 void count_material();
 
-// One bit per playable square and colour (a1 = bit 0, h8 = bit 63), so the generators
-// and the evaluation visit a side's men without stepping over empty cells. Kept in step
-// with board by make_move and take_back; every setup that writes board directly ends
-// with sync_occupancy.
-extern thread_local constinit std::uint64_t white_men, black_men;
+// The occupancy bits counted afresh from the board.
 void sync_occupancy();
+// The calling thread's position becomes p, at the root of a search (ply 0): a helper
+// thread starting from the searching thread's position, or a refused setup put back.
+void set_root_position(const Position& p);
 // The same bits one kind at a time, index PAWN to KING ([0] unused), as the capture
 // generator and the evaluation sort a side's men.
 using KindSets = std::array<std::uint64_t, KING + 1>;

@@ -7,7 +7,6 @@
 #include "position/board.h"
 #include "position/keys.h"
 #include "position/movegen.h"
-#include "position/position_copy.h"
 
 namespace {
 
@@ -20,17 +19,17 @@ int piece_code(char c) {
 // A castling letter gives a right only when its king and rook stand at home, as a
 // front end reads the field; the wing's two squares then count as unmoved.
 void grant_castling(int king_home, int rook_home, int king_code, std::uint8_t& castled) {
-    if (board[king_home] != king_code || board[rook_home] != ROOK * (king_code / KING)) return;
+    if (pos.board[king_home] != king_code || pos.board[rook_home] != ROOK * (king_code / KING)) return;
     castled = 0;
-    touched[king_home] = 0;
-    touched[rook_home] = 0;
+    pos.touched[king_home] = 0;
+    pos.touched[rook_home] = 0;
 }
 
 // What the record must give for the engine to work on it: a playable board, and the
 // side that has just moved not left in check (its king could be taken).
 bool position_usable(bool placed_off_board) {
     if (placed_off_board || !board_playable()) return false;
-    return !attacked(side == WHITE ? black_king : white_king, side);
+    return !attacked(pos.side == WHITE ? pos.black_king : pos.white_king, pos.side);
 }
 
 }  // namespace
@@ -38,7 +37,7 @@ bool position_usable(bool placed_off_board) {
 bool board_playable() {
     int kings[2] = {0, 0}, men[2] = {0, 0};
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
-        const int code = board[sq];
+        const int code = pos.board[sq];
         if (code == EMPTY || code == BORDER) continue;
         ++men[code > 0 ? 0 : 1];
         if (code == KING) ++kings[0];
@@ -48,10 +47,10 @@ bool board_playable() {
     // A pawn on either back rank: on its promotion rank it would have promoted, and on
     // its own first rank the generator would give it a double step from there.
     for (int file = 1; file <= 8; ++file) {
-        const int first = board[square_of(file, 1)], last = board[square_of(file, 8)];
+        const int first = pos.board[square_of(file, 1)], last = pos.board[square_of(file, 8)];
         if (first == PAWN || first == -PAWN || last == PAWN || last == -PAWN) return false;
     }
-    return kings[0] == 1 && kings[1] == 1 && board[white_king] == KING && board[black_king] == -KING;
+    return kings[0] == 1 && kings[1] == 1 && pos.board[pos.white_king] == KING && pos.board[pos.black_king] == -KING;
 }
 
 bool read_fen(const char* fen) {
@@ -59,10 +58,10 @@ bool read_fen(const char* fen) {
     std::size_t i = 0;
     // What the reading below overwrites before it can judge the record: a refused
     // record leaves the position as it was.
-    static PositionCopy before;  // large: kept out of the stack, and setups run on one thread
-    save_position(before);
+    static Position before;  // large: kept out of the stack, and setups run on one thread
+    before = pos;
 
-    board = empty_board;
+    pos.board = empty_board;
 
     // Placement, from a8. Squares that run off the board are never written: a record
     // that needs them is refused below.
@@ -76,9 +75,9 @@ bool read_fen(const char* fen) {
             sq += c - '0';
         } else if (const int code = piece_code(c); code != EMPTY) {
             if (sq >= 0 && sq < BOARD_CELLS && on_board(static_cast<int>(sq))) {
-                board[sq] = code;
-                if (code == KING) white_king = static_cast<int>(sq);
-                if (code == -KING) black_king = static_cast<int>(sq);
+                pos.board[sq] = code;
+                if (code == KING) pos.white_king = static_cast<int>(sq);
+                if (code == -KING) pos.black_king = static_cast<int>(sq);
             } else {
                 placed_off_board = true;
             }
@@ -93,18 +92,18 @@ bool read_fen(const char* fen) {
     if (i < len) ++i;
 
     // Side to move: the last of a run of w and b letters; an empty run keeps the old side.
-    for (; i < len && (fen[i] == 'w' || fen[i] == 'b'); ++i) side = fen[i] == 'w' ? WHITE : BLACK;
+    for (; i < len && (fen[i] == 'w' || fen[i] == 'b'); ++i) pos.side = fen[i] == 'w' ? WHITE : BLACK;
     if (i < len) ++i;
 
-    white_castled = black_castled = 1;
-    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) touched[s] = 1;
+    pos.white_castled = pos.black_castled = 1;
+    for (int s = FIRST_SQUARE; s <= LAST_SQUARE; ++s) pos.touched[s] = 1;
 
     for (; i < len; ++i) {
         const char c = fen[i];
-        if (c == 'K') grant_castling(E1, H1, KING, white_castled);
-        else if (c == 'Q') grant_castling(E1, A1, KING, white_castled);
-        else if (c == 'k') grant_castling(E8, H8, -KING, black_castled);
-        else if (c == 'q') grant_castling(E8, A8, -KING, black_castled);
+        if (c == 'K') grant_castling(E1, H1, KING, pos.white_castled);
+        else if (c == 'Q') grant_castling(E1, A1, KING, pos.white_castled);
+        else if (c == 'k') grant_castling(E8, H8, -KING, pos.black_castled);
+        else if (c == 'q') grant_castling(E8, A8, -KING, pos.black_castled);
         else if (c != '-') {
             ++i;
             break;
@@ -122,15 +121,15 @@ bool read_fen(const char* fen) {
     }
     // Only a square the side to move can take on counts: behind an enemy pawn that
     // has just made its double step, on the rank that fits, and empty.
-    const bool ep_fits = side == WHITE ? (ep >= 71 && ep <= 78 && board[ep - 10] == -PAWN)
-                                       : (ep >= 41 && ep <= 48 && board[ep + 10] == PAWN);
-    ep_square = ep_fits && board[ep] == EMPTY ? ep : 0;
+    const bool ep_fits = pos.side == WHITE ? (ep >= 71 && ep <= 78 && pos.board[ep - 10] == -PAWN)
+                                       : (ep >= 41 && ep <= 48 && pos.board[ep + 10] == PAWN);
+    pos.ep_square = ep_fits && pos.board[ep] == EMPTY ? ep : 0;
 
     count_material();
     // The check test below reads the occupancy bits, so they must describe this board.
     sync_occupancy();
     if (!position_usable(placed_off_board)) {
-        load_position(before);
+        set_root_position(before);
         return false;
     }
 
@@ -141,14 +140,14 @@ bool read_fen(const char* fen) {
         {B8, -KNIGHT}, {G8, -KNIGHT}, {C8, -BISHOP}, {F8, -BISHOP},
     };
     for (const auto& u : unmoved)
-        if (board[u.sq] == u.code) touched[u.sq] = 0;
+        if (pos.board[u.sq] == u.code) pos.touched[u.sq] = 0;
 
     // The search limits are left alone: a front end's "sd" sent once holds for every
     // position it sets up after it, as its time control does.
     list_start[0] = 0;
     ply = 0;
-    fifty = 0;
-    game_ply = 0;
+    pos.fifty = 0;
+    pos.game_ply = 0;
     compute_key();
     return true;
 }
@@ -166,7 +165,7 @@ int piece_kind_from_letter(char c) {
 }
 
 char* square_name(int sq, char* buf) {
-    if (sq < FIRST_SQUARE || sq > LAST_SQUARE || board[sq] == BORDER) {
+    if (sq < FIRST_SQUARE || sq > LAST_SQUARE || pos.board[sq] == BORDER) {
         buf[0] = '-';
         buf[1] = '-';
     } else {

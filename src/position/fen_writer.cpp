@@ -9,8 +9,8 @@ constexpr char FEN_LETTERS[] = " PNBRQK";  // by kind; Black's in small letters
 
 bool wing_untouched(int colour, int rook_home) {
     const int king_home = colour == WHITE ? E1 : E8;
-    return board[king_home] == KING * colour && board[rook_home] == ROOK * colour && touched[king_home] == 0 &&
-           touched[rook_home] == 0;
+    return pos.board[king_home] == KING * colour && pos.board[rook_home] == ROOK * colour && pos.touched[king_home] == 0 &&
+           pos.touched[rook_home] == 0;
 }
 
 }  // namespace
@@ -23,7 +23,7 @@ std::string position_fen(int root_side) {
     for (int rank = 8; rank >= 1; --rank) {
         int empty = 0;
         for (int file = 1; file <= 8; ++file) {
-            const int code = board[square_of(file, rank)];
+            const int code = pos.board[square_of(file, rank)];
             if (code == EMPTY) {
                 ++empty;
                 continue;
@@ -36,7 +36,7 @@ std::string position_fen(int root_side) {
         if (empty > 0) fen += static_cast<char>('0' + empty);
         if (rank > 1) fen += '/';
     }
-    fen += side == WHITE ? " w " : " b ";
+    fen += pos.side == WHITE ? " w " : " b ";
     const std::size_t rights = fen.size();
     if (can_castle_king_side(WHITE)) fen += 'K';
     if (can_castle_queen_side(WHITE)) fen += 'Q';
@@ -45,8 +45,8 @@ std::string position_fen(int root_side) {
     if (fen.size() == rights) fen += '-';
     char name[3];
     fen += ' ';
-    fen += ep_square != 0 ? square_name(ep_square, name) : "-";
-    fen += ' ' + std::to_string(fifty);
-    fen += ' ' + std::to_string(1 + (game_ply + (root_side == BLACK ? 1 : 0)) / 2);
+    fen += pos.ep_square != 0 ? square_name(pos.ep_square, name) : "-";
+    fen += ' ' + std::to_string(pos.fifty);
+    fen += ' ' + std::to_string(1 + (pos.game_ply + (root_side == BLACK ? 1 : 0)) / 2);
     return fen;
 }

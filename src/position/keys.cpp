@@ -2,7 +2,6 @@
 
 #include "position/board.h"
 
-thread_local constinit std::uint64_t hash_key{};
 std::array<std::array<std::uint64_t, KEY_SQUARES>, KEY_ROWS> piece_keys;
 std::uint64_t white_to_move_key, black_to_move_key;
 std::uint64_t side_change_key;
@@ -65,16 +64,16 @@ void generate_keys() {
     black_to_move_key = draw_key();
     side_change_key = white_to_move_key ^ black_to_move_key;
     for (int sq = 0; sq < DRAWN_SQUARES; ++sq) ep_keys[sq] = draw_key();
-    hash_key = 0;
+    pos.hash_key = 0;
 }
 
 void compute_key() {
     std::uint64_t k = 0;
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
-        const int code = board[sq];
+        const int code = pos.board[sq];
         if (code != EMPTY && code != BORDER) k ^= piece_key(code, sq);
     }
-    k ^= side == WHITE ? white_to_move_key : black_to_move_key;
-    if (ep_square != 0) k ^= ep_keys[ep_square];
-    hash_key = k;
+    k ^= pos.side == WHITE ? white_to_move_key : black_to_move_key;
+    if (pos.ep_square != 0) k ^= ep_keys[pos.ep_square];
+    pos.hash_key = k;
 }

@@ -7,13 +7,13 @@
 #include <array>
 #include <cstdint>
 
+#include "position/board.h"  // the key is the position's: pos.hash_key
 #include "position/types.h"
 
 // Squares 0..98 get keys; rows of 128 make the row offset a shift.
 inline constexpr int KEY_SQUARES = 128;
 inline constexpr int KEY_ROWS = 14;   // piece codes -7..6
 
-extern thread_local constinit std::uint64_t hash_key;        // low 32 bits are the key's low word
 extern std::array<std::array<std::uint64_t, KEY_SQUARES>, KEY_ROWS> piece_keys;  // row = code + 7
 extern std::uint64_t white_to_move_key, black_to_move_key;
 extern std::uint64_t side_change_key;  // the two above together: what every move and side flip applies

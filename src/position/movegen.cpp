@@ -87,7 +87,7 @@ struct Mover {
 };
 
 inline Mover mover(const ScoreContext& s, int from) {
-    return {from, &board[from], (s.starts & square_mask(from)) != 0, history[board[from] + 7][from].data()};
+    return {from, &pos.board[from], (s.starts & square_mask(from)) != 0, history[pos.board[from] + 7][from].data()};
 }
 
 // Quiet moves: the search's memory of good moves, then history.
@@ -122,7 +122,7 @@ inline int capture_score(const ScoreContext& s, const Mover& m, int attacker, in
     const int a = material_value[attacker];
     if (a > v + 50) {
         constexpr int enemy_pawn = -Side;
-        if (board[to + 9 * Side] == enemy_pawn || board[to + 11 * Side] == enemy_pawn)
+        if (pos.board[to + 9 * Side] == enemy_pawn || pos.board[to + 11 * Side] == enemy_pawn)
             return GUARDED_CAPTURE_BASE + 16 * v - a;
     }
     return GOOD_CAPTURE_BASE + 16 * v - a;
@@ -131,7 +131,7 @@ inline int capture_score(const ScoreContext& s, const Mover& m, int attacker, in
 template <int Side>
 inline int capture_score(int from, int to) {
     const ScoreContext s = score_context();
-    return capture_score<Side>(s, mover(s, from), Side == WHITE ? board[from] : -board[from], to, board[to]);
+    return capture_score<Side>(s, mover(s, from), Side == WHITE ? pos.board[from] : -pos.board[from], to, pos.board[to]);
 }
 
 // The generators fill the list through a local cursor, stored back into move_count
@@ -162,7 +162,7 @@ inline void add_ep(Move*& out, int from, int to, int ep_capture) {
 template <int Side, bool Scored>
 inline Move* add_promotions(Move* out, const ScoreContext& s, const Mover& m, int to) {
     const int from = m.from;
-    const int victim = board[to];
+    const int victim = pos.board[to];
     const int kind = Side == WHITE ? -victim : victim;
     if constexpr (!Scored) {
         for (int piece : {QUEEN, ROOK, BISHOP, KNIGHT}) write(out, from, to, kind, piece, 0, 0, 0);
@@ -189,11 +189,11 @@ template <int Side, bool Scored, int Kind, int... D>
 inline Move* slide(Move* out, const ScoreContext& s, const Mover m) {
     auto ray = [&](int d) __attribute__((always_inline)) {
         int t = m.from + d;
-        while (board[t] == EMPTY) {
+        while (pos.board[t] == EMPTY) {
             add_quiet<Scored>(out, s, m, t);
             t += d;
         }
-        const int code = board[t];
+        const int code = pos.board[t];
         if (is_enemy<Side>(code)) add_capture<Side, Scored, Kind>(out, s, m, t, code);
     };
     (ray(D), ...);
@@ -215,16 +215,16 @@ template <int Side, bool Scored>
 Move* castling(Move* out, const ScoreContext& s, const Mover& king) {
     constexpr int home = Side == WHITE ? E1 : E8;
     constexpr int enemy = -Side;
-    if (touched[home] != 0) return out;
+    if (pos.touched[home] != 0) return out;
     // An untouched rook corner stands for the rook; the destination square is left to
     // the legality test after the move is made.
-    if (touched[home + 3] == 0 && board[home + 1] == EMPTY && board[home + 2] == EMPTY &&
+    if (pos.touched[home + 3] == 0 && pos.board[home + 1] == EMPTY && pos.board[home + 2] == EMPTY &&
         !attacked(home, enemy) && !attacked(home + 1, enemy)) {
         add_quiet<Scored>(out, s, king, home + 2);
         out[-1].castle = 1;
     }
-    if (touched[home - 4] == 0 && board[home - 1] == EMPTY && board[home - 2] == EMPTY &&
-        board[home - 3] == EMPTY && !attacked(home, enemy) && !attacked(home - 1, enemy)) {
+    if (pos.touched[home - 4] == 0 && pos.board[home - 1] == EMPTY && pos.board[home - 2] == EMPTY &&
+        pos.board[home - 3] == EMPTY && !attacked(home, enemy) && !attacked(home - 1, enemy)) {
         add_quiet<Scored>(out, s, king, home - 2);
         out[-1].castle = 2;
     }
@@ -251,8 +251,8 @@ thread_local constinit std::array<KindNote, PLY_CAPACITY + 1> kind_notes{};
 template <int Side>
 inline KindNote& note_position() {
     KindNote& note = kind_notes[ply];
-    note.key = hash_key;
-    note.game_ply = game_ply;
+    note.key = pos.hash_key;
+    note.game_ply = pos.game_ply;
     note.side = Side;
     note.setups = board_setups;
     return note;
@@ -270,20 +270,20 @@ inline std::uint64_t squares_written(const HistoryEntry& e) {
 // for the ply two down.
 template <int Side>
 inline const KindSets& men_by_kind(std::uint64_t own) {
-    const std::uint64_t king = square_masks[Side == WHITE ? white_king : black_king];
+    const std::uint64_t king = square_masks[Side == WHITE ? pos.white_king : pos.black_king];
     std::uint64_t unsorted = own & ~king;
     KindSets& of_kind = note_position<Side>().men;
     const KindNote* before = nullptr;
-    if (ply >= 2 && game_ply >= 2) {
+    if (ply >= 2 && pos.game_ply >= 2) {
         const KindNote& note = kind_notes[ply - 2];
-        const HistoryEntry& first = game_history[game_ply - 2];
-        if (note.side == Side && note.game_ply == game_ply - 2 && note.setups == board_setups &&
+        const HistoryEntry& first = pos.game_history[pos.game_ply - 2];
+        if (note.side == Side && note.game_ply == pos.game_ply - 2 && note.setups == board_setups &&
             note.key == (std::uint64_t{first.key_high} << 32 | first.key_low))
             before = &note;
     }
     if (before != nullptr) {
         const std::uint64_t written =
-            squares_written(game_history[game_ply - 2]) | squares_written(game_history[game_ply - 1]);
+            squares_written(pos.game_history[pos.game_ply - 2]) | squares_written(pos.game_history[pos.game_ply - 1]);
         // All loads before the first store: the two notes are rows of one table, so a
         // loop would read each set only after the previous one was written.
         const KindSets& men = before->men;
@@ -301,7 +301,7 @@ inline const KindSets& men_by_kind(std::uint64_t own) {
     of_kind[KING] = king;
     for (; unsorted != 0; unsorted &= unsorted - 1) {
         const int bit = std::countr_zero(unsorted);
-        of_kind[board[bit_square[bit]] * Side] |= std::uint64_t{1} << bit;
+        of_kind[pos.board[bit_square[bit]] * Side] |= std::uint64_t{1} << bit;
     }
     return of_kind;
 }
@@ -311,14 +311,14 @@ Move* gen_moves_for(Move* out) {
     constexpr int forward = 10 * Side;
     ScoreContext s{};
     if constexpr (Scored) s = score_context();
-    bool ep_done = ep_square == 0;
+    bool ep_done = pos.ep_square == 0;
     KindSets of_kind{};
-    for (std::uint64_t men = Side == WHITE ? white_men : black_men; men != 0;) {
+    for (std::uint64_t men = Side == WHITE ? pos.white_men : pos.black_men; men != 0;) {
         const int bit = next_bit<Side>(men);
         const int sq = bit_square[bit];
-        const int code = board[sq] * Side;  // own pieces become positive
+        const int code = pos.board[sq] * Side;  // own pieces become positive
         if constexpr (Scored) of_kind[code] |= std::uint64_t{1} << bit;
-        const Mover m = Scored ? mover(s, sq) : Mover{sq, &board[sq], false, nullptr};
+        const Mover m = Scored ? mover(s, sq) : Mover{sq, &pos.board[sq], false, nullptr};
         switch (code) {
         case PAWN: {
             const bool promotes = Side == WHITE ? sq > 80 : sq < 39;
@@ -343,8 +343,8 @@ Move* gen_moves_for(Move* out) {
             if (!ep_done) {
                 ep_done = true;
                 for (int d : {9, 11}) {
-                    const int from = ep_square - d * Side;
-                    if (board[from] == PAWN * Side) add_ep<Scored>(out, from, ep_square, ep_square - forward);
+                    const int from = pos.ep_square - d * Side;
+                    if (pos.board[from] == PAWN * Side) add_ep<Scored>(out, from, pos.ep_square, pos.ep_square - forward);
                 }
             }
             break;
@@ -387,14 +387,14 @@ struct CaptureContext {
 
 template <int Side>
 inline CaptureContext capture_context(int floor) {
-    const std::uint64_t enemy = Side == WHITE ? black_men : white_men;
+    const std::uint64_t enemy = Side == WHITE ? pos.black_men : pos.white_men;
     return {floor, pv[0][ply].from, pv[0][ply].to, enemy,
-            Side == WHITE ? enemy : enemy & ~square_mask(white_king), white_men | black_men};
+            Side == WHITE ? enemy : enemy & ~square_mask(pos.white_king), pos.white_men | pos.black_men};
 }
 
 template <int Side, int Kind>
 inline void add_plain_capture(Move*& out, int from, int to, const CaptureContext& c) {
-    const int kind = Side == WHITE ? -board[to] : board[to];
+    const int kind = Side == WHITE ? -pos.board[to] : pos.board[to];
     const int v = material_value[kind];
     if (v <= c.floor) return;
     const int score = from == c.pv_from && to == c.pv_to ? PV_MOVE_SCORE
@@ -428,7 +428,7 @@ inline Move* knight_captures(Move* out, int from, const CaptureContext& c) {
 
 template <int Side, int... D>
 inline Move* king_steps(Move* out, int from, const CaptureContext& c) {
-    const int* at = &board[from];
+    const int* at = &pos.board[from];
     auto target = [&](int d) __attribute__((always_inline)) {
         if (is_target<Side>(at[d], false)) add_plain_capture<Side, KING>(out, from, from + d, c);
     };
@@ -457,19 +457,19 @@ inline Move* queen_captures(Move* out, int from, const CaptureContext& c) {
 template <int Side>
 Move* gen_captures_for(Move* out, const CaptureContext& c) {
     constexpr int forward = 10 * Side;
-    for (std::uint64_t men = Side == WHITE ? white_men : black_men; men != 0;) {
+    for (std::uint64_t men = Side == WHITE ? pos.white_men : pos.black_men; men != 0;) {
         const int sq = next_man<Side>(men);
-        const int code = board[sq] * Side;  // own pieces become positive
+        const int code = pos.board[sq] * Side;  // own pieces become positive
         switch (code) {
         case PAWN: {
             const bool promotes = Side == WHITE ? sq > 80 : sq < 39;
-            if (promotes && board[sq + forward] == EMPTY)
+            if (promotes && pos.board[sq + forward] == EMPTY)
                 write(out, sq, sq + forward, 0, QUEEN, 0, 0, quiet_score(sq, sq + forward) + QUEEN_PROMOTION_BONUS);
             for (int d : {11 * Side, 9 * Side}) {
                 const int t = sq + d;
-                if (!is_target<Side>(board[t], true)) continue;
+                if (!is_target<Side>(pos.board[t], true)) continue;
                 if (promotes) {
-                    const int kind = Side == WHITE ? -board[t] : board[t];
+                    const int kind = Side == WHITE ? -pos.board[t] : pos.board[t];
                     write(out, sq, t, kind, QUEEN, 0, 0,
                           capture_score<Side>(sq, t) + QUIESCENCE_PROMOTION_CAPTURE_BONUS);
                 } else {
@@ -500,7 +500,7 @@ constexpr std::uint64_t FILE_H_BITS = 0x8080808080808080ULL;
 template <int Side>
 Move* gen_captures_by_kind(Move* out, int floor) {
     const CaptureContext c = capture_context<Side>(floor);
-    const KindSets& of_kind = men_by_kind<Side>(Side == WHITE ? white_men : black_men);
+    const KindSets& of_kind = men_by_kind<Side>(Side == WHITE ? pos.white_men : pos.black_men);
     constexpr std::uint64_t last_rank_but_one = Side == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
     const std::uint64_t pawns = of_kind[PAWN];
     if (pawns & last_rank_but_one) {
@@ -534,11 +534,11 @@ Move* gen_captures_by_kind(Move* out, int floor) {
 template <bool Scored>
 void gen_all_moves(int in_check) {
     if (ply < 0) ply = 0;
-    if (in_check < 0) in_check = attacked(side == WHITE ? white_king : black_king, -side);
-    legality_hint[ply] = {hash_key, game_ply, in_check};
+    if (in_check < 0) in_check = attacked(pos.side == WHITE ? pos.white_king : pos.black_king, -pos.side);
+    legality_hint[ply] = {pos.hash_key, pos.game_ply, in_check};
     list_picks[ply] = 0;
     Move* out = &moves[list_start[ply]];
-    if (side == WHITE) out = gen_moves_for<WHITE, Scored>(out);
+    if (pos.side == WHITE) out = gen_moves_for<WHITE, Scored>(out);
     else out = gen_moves_for<BLACK, Scored>(out);
     move_count = static_cast<int>(out - moves.data());
     list_start[ply + 1] = move_count;
@@ -558,7 +558,7 @@ void gen_captures(int floor) {
     legality_hint[ply].in_check = -1;
     list_picks[ply] = 0;
     Move* out = &moves[list_start[ply]];
-    if (side == WHITE) out = gen_captures_by_kind<WHITE>(out, floor);
+    if (pos.side == WHITE) out = gen_captures_by_kind<WHITE>(out, floor);
     else out = gen_captures_by_kind<BLACK>(out, floor);
     move_count = static_cast<int>(out - moves.data());
     list_start[ply + 1] = move_count;

@@ -15,7 +15,7 @@ namespace {
 // in_check is -1 where the caller cannot tell.
 template <int Side>
 [[gnu::flatten]] std::uint64_t perft_as(int depth, int in_check) {
-    if (in_check < 0) in_check = attacked(Side == WHITE ? white_king : black_king, -Side);
+    if (in_check < 0) in_check = attacked(Side == WHITE ? pos.white_king : pos.black_king, -Side);
     gen_moves_unscored(in_check);
     const std::uint64_t pinned = pinned_men();
     std::uint64_t total = 0;
@@ -37,7 +37,7 @@ template <int Side>
 
 std::uint64_t perft(int depth) {
     if (depth == 0) return 1;
-    return side == WHITE ? perft_as<WHITE>(depth, -1) : perft_as<BLACK>(depth, -1);
+    return pos.side == WHITE ? perft_as<WHITE>(depth, -1) : perft_as<BLACK>(depth, -1);
 }
 
 std::uint64_t perft_divide(int depth) {

@@ -121,7 +121,7 @@ int time_budget(TimeControl& tc, int centiseconds) {
         budget = (low || own < tc.opponent_ms ? own / 36 : own / 26) + tc.increment_ms;
     } else {
         if (!tc.control_passed) {
-            const long long left = static_cast<long long>(tc.moves_per_control) - game_ply / 2 - (side == WHITE ? 1 : 0);
+            const long long left = static_cast<long long>(tc.moves_per_control) - pos.game_ply / 2 - (pos.side == WHITE ? 1 : 0);
             if (left > 1) {
                 budget = own / left;
             } else {

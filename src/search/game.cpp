@@ -50,20 +50,20 @@ void init_game() {
 }
 
 void set_start_position() {
-    board = start_board;
-    white_king = E1;
-    black_king = E8;
-    white_castled = black_castled = 0;
-    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) touched[sq] = 0;
-    game_ply = 0;
-    fifty = 0;
+    pos.board = start_board;
+    pos.white_king = E1;
+    pos.black_king = E8;
+    pos.white_castled = pos.black_castled = 0;
+    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) pos.touched[sq] = 0;
+    pos.game_ply = 0;
+    pos.fifty = 0;
     sync_occupancy();
-    side = WHITE;
-    ep_square = 0;
+    pos.side = WHITE;
+    pos.ep_square = 0;
     compute_key();
-    white_material = black_material = START_MATERIAL;
-    white_pieces = black_pieces = START_PIECES;
-    white_pawns = black_pawns = START_PAWNS;
+    pos.white_material = pos.black_material = START_MATERIAL;
+    pos.white_pieces = pos.black_pieces = START_PIECES;
+    pos.white_pawns = pos.black_pawns = START_PAWNS;
     list_start[0] = 0;
     ply = 0;
 }

@@ -36,7 +36,7 @@ void clear_ordering() {
 void cutoff_update(const Move& m, int score, int beta, int depth, int at_ply) {
     // Counters grow only from deep nodes, so the first iterations of a search
     // order quiet moves purely by generation order and the killers.
-    int& counter = history[board[m.from] + 7][m.from][m.to];
+    int& counter = history[pos.board[m.from] + 7][m.from][m.to];
     counter += depth / 6;
     if (counter > history_max) history_max = counter < HISTORY_MAX_CAP ? counter : HISTORY_MAX_CAP;
     if (score < beta) return;

@@ -102,10 +102,10 @@ public:
     }
     void statistics() const override { print_statistics(); }
     void side_banner() const override {
-        std::fputs(side == WHITE ? " BLANCAS JUEGAN \n\n" : " NEGRAS JUEGAN  \n\n", stdout);
+        std::fputs(pos.side == WHITE ? " BLANCAS JUEGAN \n\n" : " NEGRAS JUEGAN  \n\n", stdout);
     }
     void mate_delivered() const override {
-        std::fputs(side == BLACK ? "\n blancas ganan JAQUE MATE   " : "\n negras ganan JAQUE MATE   ", stdout);
+        std::fputs(pos.side == BLACK ? "\n blancas ganan JAQUE MATE   " : "\n negras ganan JAQUE MATE   ", stdout);
     }
     void mate_ahead(int moves) const override { std::printf("\n MATE en %d  ", moves); }
     void final_result(const SearchLine&) const override {}
@@ -121,7 +121,7 @@ public:
     void game_too_long() const override { protocol_line("1/2-1/2 {Game too long}\n"); }
     void stalemate() const override { protocol_line("1/2-1/2 {Stalemate}\n"); }
     void resignation() const override {
-        protocol_line(side == WHITE ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
+        protocol_line(pos.side == WHITE ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
     }
     // The predicted reply stays unsaid under the protocol: a front end reads every line
     // it gets, and the prediction is no move of ours.
@@ -130,7 +130,7 @@ public:
     }
     void statistics() const override {}
     void side_banner() const override {}
-    void mate_delivered() const override { protocol_line(side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n"); }
+    void mate_delivered() const override { protocol_line(pos.side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n"); }
     void mate_ahead(int) const override {}
     void final_result(const SearchLine&) const override {}
 };
@@ -214,7 +214,7 @@ void print_move(int index) {
         std::fflush(stdout);
         return;
     }
-    std::putchar(piece_letters[CONSOLE_LETTERS + kind_of(board[m.from])]);
+    std::putchar(piece_letters[CONSOLE_LETTERS + kind_of(pos.board[m.from])]);
     std::fputs(square_name(m.from, name), stdout);
     std::putchar(m.captured != 0 ? 'x' : '-');
     std::fputs(square_name(m.to, name), stdout);

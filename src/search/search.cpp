@@ -33,7 +33,7 @@ constexpr int NULL_MOVE_MIN_VERIFY_DEPTH = 6;   // from here a null-move cut mus
 constexpr int QUIESCE_MARGIN = 150;
 constexpr int IID_MARGIN = 330;
 
-int own_king() { return side == WHITE ? white_king : black_king; }
+int own_king() { return pos.side == WHITE ? pos.white_king : pos.black_king; }
 
 // Row p of the principal-variation table becomes m followed by the child's line,
 // up to and including the child's end marker, never past the row's end.
@@ -55,11 +55,11 @@ inline void update_line(int p, const Move& m) {
 // or pawn move with the same key makes the node a draw. Below a null move fifty can
 // exceed the entries on the history, so the scan stops at entry 0.
 inline bool repeats_position() {
-    int first = game_ply - fifty;
+    int first = pos.game_ply - pos.fifty;
     if (first < 0) first = 0;
-    const std::uint32_t lo = key_low(hash_key), hi = key_high(hash_key);
-    for (int i = game_ply - 1; i >= first; --i)
-        if (game_history[i].key_low == lo && game_history[i].key_high == hi) return true;
+    const std::uint32_t lo = key_low(pos.hash_key), hi = key_high(pos.hash_key);
+    for (int i = pos.game_ply - 1; i >= first; --i)
+        if (pos.game_history[i].key_low == lo && pos.game_history[i].key_high == hi) return true;
     return false;
 }
 
@@ -72,8 +72,8 @@ struct RecaptureTarget {
 };
 
 inline RecaptureTarget recapture_target() {
-    if (game_ply < 1) return {0, 0};
-    const HistoryEntry& last = game_history[game_ply - 1];
+    if (pos.game_ply < 1) return {0, 0};
+    const HistoryEntry& last = pos.game_history[pos.game_ply - 1];
     if (last.captured < KNIGHT) return {0, 0};
     return {last.to, recapture_value[last.captured]};
 }
@@ -118,7 +118,7 @@ int quiesce(int alpha, int beta) {
 
     // Captures that cannot bring the score back near alpha are not even listed. With
     // few pieces left a single capture can decide, so every capture is tried.
-    const int margin = (white_pieces > 1 && black_pieces > 1) ? alpha - stand_pat - QUIESCE_MARGIN : 0;
+    const int margin = (pos.white_pieces > 1 && pos.black_pieces > 1) ? alpha - stand_pat - QUIESCE_MARGIN : 0;
     gen_captures(margin);
     if (move_count == list_start[ply]) return alpha;
 
@@ -126,11 +126,11 @@ int quiesce(int alpha, int beta) {
     // root asks the board, as the root may follow a side flip. Straight after a null
     // move the last move is the other side's, and its line test rightly finds no check:
     // that move was legal, so the side that made it is not in check now either.
-    const int in_check = ply >= 2 ? move_gives_check() : attacked(own_king(), -side);
+    const int in_check = ply >= 2 ? move_gives_check() : attacked(own_king(), -pos.side);
     int order;
     for (int idx; (idx = pick_move(&order)) >= 0;) {
         make_move(idx);
-        __builtin_prefetch(&eval_cache_slot(hash_key));  // the child's first read
+        __builtin_prefetch(&eval_cache_slot(pos.hash_key));  // the child's first read
         if (!made_move_legal(in_check, EVERY_MAN)) {
             take_back();
             continue;
@@ -156,7 +156,7 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
     if (mate_distance_closes(alpha, beta)) return alpha;
 
     // Steps 3 and 4.
-    const bool in_check = check_hint == 2 ? attacked(own_king(), -side) != 0 : check_hint != 0;
+    const bool in_check = check_hint == 2 ? attacked(own_king(), -pos.side) != 0 : check_hint != 0;
     if (depth <= 0 && !in_check) return quiesce(alpha, beta);
 
     // Steps 5 and 6: the table may end the node or narrow its window.
@@ -183,13 +183,13 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
     if (ply >= depth_limit || ply >= FULL_WIDTH_PLY_LIMIT) return quiesce(alpha, beta);
 
     // Step 9: draws, before anything is generated (so even a mate position counts).
-    if (fifty > 0 && repeats_position()) return 0;
-    if (fifty >= 100) return 0;
+    if (pos.fifty > 0 && repeats_position()) return 0;
+    if (pos.fifty >= 100) return 0;
 
     // Step 10.
     const int eval = in_check ? 0 : evaluate(alpha, beta);
     const MovePair probe_move = hash_move;
-    const bool both_have_pieces = white_pieces > 0 && black_pieces > 0;
+    const bool both_have_pieces = pos.white_pieces > 0 && pos.black_pieces > 0;
     const bool ordinary_beta = beta > -MATE_THRESHOLD && beta < MATE_THRESHOLD;
     const bool may_prune = !in_check && !pv_node && both_have_pieces && ordinary_beta;
 
@@ -216,20 +216,20 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
     int mate_threat = 0;
     if (try_null && may_prune && eval >= beta) {
         ++null_tries;
-        const std::uint64_t saved_key = hash_key;
-        const int saved_ep = ep_square;
-        side = -side;
-        ++fifty;
-        hash_key ^= static_cast<std::uint32_t>(NULL_MOVE_KEY);
-        ep_square = 0;
-        const int a = (depth > 6 && white_pieces > 1 && black_pieces > 1) ? 1 : 0;
-        const int b = (depth > 8 && white_pieces > 3 && black_pieces > 3) ? 1 : 0;
+        const std::uint64_t saved_key = pos.hash_key;
+        const int saved_ep = pos.ep_square;
+        pos.side = -pos.side;
+        ++pos.fifty;
+        pos.hash_key ^= static_cast<std::uint32_t>(NULL_MOVE_KEY);
+        pos.ep_square = 0;
+        const int a = (depth > 6 && pos.white_pieces > 1 && pos.black_pieces > 1) ? 1 : 0;
+        const int b = (depth > 8 && pos.white_pieces > 3 && pos.black_pieces > 3) ? 1 : 0;
         const int nd = depth - 3 - a - b;
         int v = -search(-beta, -alpha, nd, 0, 2);
-        --fifty;
-        side = -side;
-        hash_key = saved_key;
-        ep_square = saved_ep;
+        --pos.fifty;
+        pos.side = -pos.side;
+        pos.hash_key = saved_key;
+        pos.ep_square = saved_ep;
         if (v >= beta) {
             ++null_cutoffs;
             if (v >= MATE_THRESHOLD) v = beta;  // a pass proves no mate
@@ -275,8 +275,8 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
         // The child evaluates, and unless it drops into the quiescence search it reads
         // its table slot first: start the loads now. A child of a node at depth 1 probes
         // only when it is extended (a check always is), which is known further down.
-        __builtin_prefetch(&eval_cache_slot(hash_key));
-        if (depth >= 2) __builtin_prefetch(&tt[tt_index(hash_key)]);
+        __builtin_prefetch(&eval_cache_slot(pos.hash_key));
+        if (depth >= 2) __builtin_prefetch(&tt[tt_index(pos.hash_key)]);
         if (!made_move_legal(in_check, EVERY_MAN)) {
             take_back();
             continue;
@@ -284,7 +284,7 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
         ++legal;
         // Below the root every position was reached by a legal move, so the move alone
         // tells whether it checks; the root may be a position set up after a side flip.
-        const int gives_check = ply >= 2 ? move_gives_check() : attacked(own_king(), -side);
+        const int gives_check = ply >= 2 ? move_gives_check() : attacked(own_king(), -pos.side);
 
         int ext = 0;
         if (gives_check) {
@@ -293,20 +293,20 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
             ext = 0;
         } else if (is_recapture(m, recapture)) {
             ext = 1;
-        } else if (white_pieces + black_pieces <= 6 &&
-                   ((board[m.to] == PAWN && m.to > 78) || (board[m.to] == -PAWN && m.to < 41))) {
+        } else if (pos.white_pieces + pos.black_pieces <= 6 &&
+                   ((pos.board[m.to] == PAWN && m.to > 78) || (pos.board[m.to] == -PAWN && m.to < 41))) {
             ext = 1;
         }
         // Taking the last piece leaves a king-and-pawn ending, which is decided by
         // calculation alone.
-        if (white_pieces == 0 && black_pieces == 0 && m.captured >= KNIGHT) ext = 2;
-        if (depth < 2 && ext > 0) __builtin_prefetch(&tt[tt_index(hash_key)]);
+        if (pos.white_pieces == 0 && pos.black_pieces == 0 && m.captured >= KNIGHT) ext = 2;
+        if (depth < 2 && ext > 0) __builtin_prefetch(&tt[tt_index(pos.hash_key)]);
 
         // A late quiet move: no extension, no threat, nothing special about it, and an
         // ordering score that no table raised (only history counters stay below half
         // of their running maximum, read as it stands now). The piece counts are those
         // after the move.
-        const bool late_quiet = !in_check && ext == 0 && !mate_threat && white_pieces > 0 && black_pieces > 0 &&
+        const bool late_quiet = !in_check && ext == 0 && !mate_threat && pos.white_pieces > 0 && pos.black_pieces > 0 &&
                                 m.castle == 0 && m.promotion == 0 && order < history_max / 2;
 
         if (depth < PRUNE_DEPTHS && late_quiet && !pv_node && m.ep_capture == 0 &&

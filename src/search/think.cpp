@@ -424,14 +424,14 @@ RootMove expected_reply() {
 void think() {
     // The history has room for the search's lines on top of a full game, not for
     // more game moves: a game this long ends here as a draw.
-    if (game_ply >= MAX_GAME_MOVES) {
+    if (pos.game_ply >= MAX_GAME_MOVES) {
         report().game_too_long();
         return;
     }
 
     const int legal_moves = prepare_root();
 
-    if (legal_moves == 0 && !attacked(side == WHITE ? white_king : black_king, -side)) {
+    if (legal_moves == 0 && !attacked(pos.side == WHITE ? pos.white_king : pos.black_king, -pos.side)) {
         report().stalemate();
         return;
     }

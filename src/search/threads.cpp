@@ -10,7 +10,7 @@
 #include "eval/eval.h"
 #include "eval/pawns.h"
 #include "position/movegen.h"
-#include "position/position_copy.h"
+#include "position/board.h"
 #include "position/table_memory.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -47,7 +47,7 @@ HelperSlot slots[MAX_SEARCH_THREADS];
 int active_helpers = 0;            // helpers started by the current or last search
 std::atomic<bool> helpers_stop{false};
 int root_legal_moves = 0;
-std::unique_ptr<PositionCopy> root_copy;
+std::unique_ptr<Position> root_copy;  // the searching thread's position, for its helpers
 long long helper_tt_stores = 0;    // the joined helpers' stores, from program start
 
 // Releases the slots' caches at exit; every helper has been joined by then.
@@ -64,7 +64,7 @@ std::atomic<bool> stop_requested{false};
 pthread_t background{};
 bool background_running = false;
 void (*background_job)() = nullptr;
-std::unique_ptr<PositionCopy> background_copy;
+std::unique_ptr<Position> background_copy;
 EvalCacheEntry* background_eval_cache = nullptr;
 PawnCacheEntry* background_pawn_cache = nullptr;
 
@@ -105,7 +105,7 @@ void* helper_main(void* arg) {
     helper_slot = static_cast<int>(reinterpret_cast<std::intptr_t>(arg));
     HelperSlot& s = slots[helper_slot];
     if (!give_caches(s)) return nullptr;
-    load_position(*root_copy);
+    set_root_position(*root_copy);
     clear_ordering();
     gen_moves();
     keep_allowed_root_moves();
@@ -124,7 +124,7 @@ void* background_main(void*) {
     // The front end does not search while this thread does: its caches serve here.
     eval_cache = background_eval_cache;
     pawn_cache = background_pawn_cache;
-    load_position(*background_copy);
+    set_root_position(*background_copy);
     background_job();
     return nullptr;
 }
@@ -147,8 +147,8 @@ void start_helpers(int legal_root_moves) {
     completed_iteration = {};
     active_helpers = 0;
     if (search_threads <= 1) return;
-    if (!root_copy) root_copy = std::make_unique<PositionCopy>();
-    save_position(*root_copy);
+    if (!root_copy) root_copy = std::make_unique<Position>();
+    *root_copy = pos;
     root_legal_moves = legal_root_moves;
     helpers_stop.store(false, std::memory_order_relaxed);
     for (int i = 1; i < search_threads; ++i) {
@@ -214,8 +214,8 @@ bool helper_stop_test() {
 
 void start_background_search(void (*job)()) {
     stop_background_search();
-    if (!background_copy) background_copy = std::make_unique<PositionCopy>();
-    save_position(*background_copy);
+    if (!background_copy) background_copy = std::make_unique<Position>();
+    *background_copy = pos;
     background_job = job;
     background_eval_cache = eval_cache;
     background_pawn_cache = pawn_cache;

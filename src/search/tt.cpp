@@ -65,7 +65,7 @@ void tt_free() {
 }
 
 void tt_store(int depth, int bound, int score, int move_from, int move_to) {
-    TTEntry& e = tt[tt_index(hash_key)];
+    TTEntry& e = tt[tt_index(pos.hash_key)];
     // Depth-preferred, but an entry of an earlier search gives way (with one thread every
     // entry is of generation 0, so depth alone decides).
     const std::uint64_t old = tt_load(e.data);
@@ -83,7 +83,7 @@ void tt_store(int depth, int bound, int score, int move_from, int move_to) {
     }
     const std::uint64_t data = tt_pack(depth, score, bound, move_from, move_to);
     tt_save(e.data, data);
-    tt_save(e.check, hash_key ^ data);
+    tt_save(e.check, pos.hash_key ^ data);
     ++tt_stores;
 }
 

@@ -93,9 +93,9 @@ inline std::uint32_t tt_index(std::uint64_t key) {
 // full-width node probes, and the score then stays in a register.
 inline int tt_probe(int depth, int* score) {
     ++tt_probes;
-    TTEntry& e = tt[tt_index(hash_key)];
+    TTEntry& e = tt[tt_index(pos.hash_key)];
     const std::uint64_t data = tt_load(e.data);
-    if ((tt_load(e.check) ^ data) != hash_key) {
+    if ((tt_load(e.check) ^ data) != pos.hash_key) {
         hash_move = {0, 0};
         *score = 0;
         return BOUND_NONE;

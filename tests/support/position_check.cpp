@@ -8,16 +8,16 @@
 #include "search/tt.h"
 
 PositionSnapshot take_snapshot() {
-    return {board,       touched,        white_king,     black_king,     side,
-            ep_square,   fifty,          game_ply,       ply,            white_castled,
-            black_castled, white_material, black_material, white_pieces, black_pieces,
-            white_pawns, black_pawns,    hash_key};
+    return {pos.board,       pos.touched,        pos.white_king,     pos.black_king,     pos.side,
+            pos.ep_square,   pos.fifty,          pos.game_ply,       ply,            pos.white_castled,
+            pos.black_castled, pos.white_material, pos.black_material, pos.white_pieces, pos.black_pieces,
+            pos.white_pawns, pos.black_pawns,    pos.hash_key};
 }
 
 std::string position_inconsistency(bool check_counters) {
     int material[2] = {0, 0}, pieces[2] = {0, 0}, pawns[2] = {0, 0};
     for (int sq = 0; sq < BOARD_CELLS; ++sq) {
-        const int code = board[sq];
+        const int code = pos.board[sq];
         if (!on_board(sq)) {
             if (code != BORDER) return "border cell " + std::to_string(sq) + " holds " + std::to_string(code);
             continue;
@@ -31,25 +31,25 @@ std::string position_inconsistency(bool check_counters) {
         material[c] += material_value[kind];
         (kind == PAWN ? pawns : pieces)[c] += 1;
     }
-    if (side != WHITE && side != BLACK) return "side " + std::to_string(side);
-    if (game_ply < 0 || game_ply > MAX_GAME_MOVES) return "game_ply " + std::to_string(game_ply);
+    if (pos.side != WHITE && pos.side != BLACK) return "side " + std::to_string(pos.side);
+    if (pos.game_ply < 0 || pos.game_ply > MAX_GAME_MOVES) return "game_ply " + std::to_string(pos.game_ply);
     if (check_counters) {
-        if (material[0] != white_material || material[1] != black_material) return "material counters";
-        if (pieces[0] != white_pieces || pieces[1] != black_pieces) return "piece counters";
-        if (pawns[0] != white_pawns || pawns[1] != black_pawns) return "pawn counters";
+        if (material[0] != pos.white_material || material[1] != pos.black_material) return "material counters";
+        if (pieces[0] != pos.white_pieces || pieces[1] != pos.black_pieces) return "piece counters";
+        if (pawns[0] != pos.white_pawns || pawns[1] != pos.black_pawns) return "pawn counters";
     }
-    const std::uint64_t white_bits = white_men, black_bits = black_men;
+    const std::uint64_t white_bits = pos.white_men, black_bits = pos.black_men;
     sync_occupancy();
-    const bool occupancy_ok = white_bits == white_men && black_bits == black_men;
-    white_men = white_bits;
-    black_men = black_bits;
+    const bool occupancy_ok = white_bits == pos.white_men && black_bits == pos.black_men;
+    pos.white_men = white_bits;
+    pos.black_men = black_bits;
     if (!occupancy_ok) return "occupancy bits differ from the board";
-    if (!on_board(white_king) || board[white_king] != KING) return "white king square " + std::to_string(white_king);
-    if (!on_board(black_king) || board[black_king] != -KING) return "black king square " + std::to_string(black_king);
-    const std::uint64_t incremental = hash_key;
+    if (!on_board(pos.white_king) || pos.board[pos.white_king] != KING) return "white king square " + std::to_string(pos.white_king);
+    if (!on_board(pos.black_king) || pos.board[pos.black_king] != -KING) return "black king square " + std::to_string(pos.black_king);
+    const std::uint64_t incremental = pos.hash_key;
     compute_key();
-    const std::uint64_t scratch = hash_key;
-    hash_key = incremental;
+    const std::uint64_t scratch = pos.hash_key;
+    pos.hash_key = incremental;
     if (incremental != scratch) return "hash key differs from compute_key";
     return "";
 }
