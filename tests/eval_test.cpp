@@ -74,7 +74,7 @@ TEST(EvalDriver, InitialPositionIsLevelForEitherSide) {
     development_terms(w, b);
     EXPECT_EQ(w, -100);
     EXPECT_EQ(b, -100);
-    EXPECT_EQ(white_development, 0);
+    EXPECT_EQ(scratch.white_development, 0);
     EXPECT_EQ(king_shelter(WHITE), 0);
     EXPECT_EQ(king_shelter(BLACK), 0);
     pos.side = BLACK;
@@ -122,8 +122,8 @@ TEST(EvalDriver, PhaseMarginsAndLazyExit) {
     fulls = full_evals;
     eval_of("8/8/8/3k4/8/8/8/KRNN3r w - - 0 1");
     EXPECT_EQ(full_evals, fulls + 1);
-    EXPECT_EQ(black_piece_material, 530);
-    EXPECT_EQ(white_piece_material, 1170);
+    EXPECT_EQ(scratch.black_piece_material, 530);
+    EXPECT_EQ(scratch.white_piece_material, 1170);
 }
 
 TEST(EvalDriver, NoMatingPotentialIsADrawWithoutWork) {
@@ -160,36 +160,36 @@ TEST(EvalDriver, CacheAnswersTheSamePositionAndSide) {
 
 TEST(EvalDriver, PawnlessAndOppositeBishopsScaleTheBalance) {
     eval_of("8/8/8/3k4/8/8/8/K1R1N2r w - - 0 1");  // rook and knight against rook: 320 / 4
-    EXPECT_EQ(last_balance, 80);
+    EXPECT_EQ(scratch.last_balance, 80);
     eval_of("8/8/8/3k4/8/8/8/K1R1R2r w - - 0 1");  // two rooks against one: kept
-    EXPECT_EQ(last_balance, 530);
+    EXPECT_EQ(scratch.last_balance, 530);
     eval_of("8/8/8/3k4/8/8/8/K1B1N2b b - - 0 1");  // bishop and knight against bishop, Black's view
-    EXPECT_EQ(last_balance, -80);
+    EXPECT_EQ(scratch.last_balance, -80);
 
     eval_of("4k3/pp6/8/3b4/8/8/PPP5/2B1K3 w - - 0 1");  // c1 dark, d5 light
-    EXPECT_EQ(last_balance, 50);
+    EXPECT_EQ(scratch.last_balance, 50);
     eval_of("4k3/pp6/8/4b3/8/8/PPP5/2B1K3 w - - 0 1");  // both dark
-    EXPECT_EQ(last_balance, 100);
+    EXPECT_EQ(scratch.last_balance, 100);
 }
 
 TEST(EvalDriver, UnstoppablePasserRace) {
     // White to move: the a-pawn needs 3 moves and the black king 4 steps to a8.
     EXPECT_EQ(eval_of("4k3/6p1/8/P7/8/8/6P1/6K1 w - - 0 1"), 647);
-    EXPECT_EQ(white_unstoppable, 1);
-    EXPECT_EQ(white_passer_distance, 3);
-    EXPECT_EQ(last_white_terms - last_black_terms, 631 - 84);  // 420 of it for the race
+    EXPECT_EQ(scratch.white_unstoppable, 1);
+    EXPECT_EQ(scratch.white_passer_distance, 3);
+    EXPECT_EQ(scratch.last_white_terms - scratch.last_black_terms, 631 - 84);  // 420 of it for the race
 
     // Black to move: 4 moves against 4 steps is not enough.
     EXPECT_EQ(eval_of("4k3/6p1/8/P7/8/8/6P1/6K1 b - - 0 1"), -267);
-    EXPECT_EQ(white_unstoppable, 0);
-    EXPECT_EQ(white_passer_distance, 8);
+    EXPECT_EQ(scratch.white_unstoppable, 0);
+    EXPECT_EQ(scratch.white_passer_distance, 8);
 
     // From its second rank with both squares free the pawn saves a move.
     eval_of("7k/7p/8/8/8/8/1P6/K7 w - - 0 1");
-    EXPECT_EQ(white_unstoppable, 1);
-    EXPECT_EQ(white_passer_distance, 5);
+    EXPECT_EQ(scratch.white_unstoppable, 1);
+    EXPECT_EQ(scratch.white_passer_distance, 5);
     eval_of("7k/7p/8/8/8/1K6/1P6/8 w - - 0 1");  // b3 taken: no double step, one move more
-    EXPECT_EQ(white_unstoppable, 0);
+    EXPECT_EQ(scratch.white_unstoppable, 0);
 }
 
 TEST(Development, CountsAndCentreAfterFirstMove) {
@@ -205,21 +205,21 @@ TEST(Development, CountsAndCentreAfterFirstMove) {
     ASSERT_EQ(pos.board[sq("e4")], PAWN);
     int w = 0, b = 0;
     development_terms(w, b);
-    EXPECT_EQ(white_development, 1);
+    EXPECT_EQ(scratch.white_development, 1);
     EXPECT_EQ(w, 10 - 80);
     EXPECT_EQ(b, -100);
 
     // Below 2220 of pieces on both sides the terms are skipped and the counts are 0.
     setup("r2qk2r/pppppppp/8/8/8/8/PPPPPPPP/R2QK2R w - - 0 1");
-    white_development = black_development = 5;
+    scratch.white_development = scratch.black_development = 5;
     evaluate(-FULL, FULL);
-    EXPECT_EQ(white_development, 0);
-    EXPECT_EQ(black_development, 0);
+    EXPECT_EQ(scratch.white_development, 0);
+    EXPECT_EQ(scratch.black_development, 0);
     // A set-up position marks every square touched but the homes of unmoved minor
     // pieces and of castling pieces: only d2 and e2 count.
     eval_of(START);
-    EXPECT_EQ(white_development, 2);
-    EXPECT_EQ(black_development, 2);
+    EXPECT_EQ(scratch.white_development, 2);
+    EXPECT_EQ(scratch.black_development, 2);
 }
 
 struct ShelterCase {
@@ -294,17 +294,17 @@ TEST(MiddlegamePieces, RookQueenAndKingTerms) {
     // h1 rook beside the king on g1, h-pawn gone: -5, +10 near the g8 king, +10
     // half-open, h2..h6 seen: rook_mobility[5] = 4.
     eval_of("rnbq1rk1/pppppppp/8/8/8/8/PPPPPPP1/RNBQ2KR w - - 0 1");
-    white_development = 6;
+    scratch.white_development = 6;
     EXPECT_EQ(rook_mg<WHITE>(sq("h1")), -5 + 10 + 10 + 4);
     pos.white_castled = 0;
     EXPECT_EQ(rook_mg<WHITE>(sq("h1")), -80);
     pos.white_castled = 1;
-    white_development = 5;
+    scratch.white_development = 5;
     EXPECT_EQ(rook_mg<WHITE>(sq("h1")), -5);
 
     // Open d-file far from both kings: White's rook gets +30, Black's nothing.
     eval_of("3r2k1/ppp2ppp/8/8/8/8/PPP2PPP/3R2K1 w - - 0 1");
-    white_development = black_development = 6;
+    scratch.white_development = scratch.black_development = 6;
     EXPECT_EQ(rook_mg<WHITE>(sq("d1")), 4 + 30 + 12 + rook_mobility[11]);
     EXPECT_EQ(rook_mg<BLACK>(sq("d8")), 4 + 12 + rook_mobility[11]);
     EXPECT_EQ(rook_eg<WHITE>(sq("d1")), 4 + 40 + 12 + rook_mobility[11]);
@@ -313,9 +313,9 @@ TEST(MiddlegamePieces, RookQueenAndKingTerms) {
     // Queen on d3: an early sortie costs 20 and nothing else; developed it sees 16
     // squares of weight 24 and stands 5 from the e8 king.
     eval_of("rnb1kbnr/pppppppp/8/8/8/3Q4/PPPPPPPP/RNB1KBNR w KQkq - 0 1");
-    white_development = 5;
+    scratch.white_development = 5;
     EXPECT_EQ(queen_mg<WHITE>(sq("d3")), -20);
-    white_development = 6;
+    scratch.white_development = 6;
     EXPECT_EQ(queen_mg<WHITE>(sq("d3")), 0 + 24 + queen_mobility[16] + 5);
 
     // Lost castling: the king's home touched, or both rook homes.
@@ -409,11 +409,11 @@ TEST(Pawns, EndgameRookBehindTheRunner) {
 template <int C>
 void expect_cached_pawns_match(const PawnCacheEntry& e, const char* fen) {
     const auto summary = [] {
-        return std::array<int, 4>{white_passer_distance, black_passer_distance, white_unstoppable, black_unstoppable};
+        return std::array<int, 4>{scratch.white_passer_distance, scratch.black_passer_distance, scratch.white_unstoppable, scratch.black_unstoppable};
     };
     const auto reset_summary = [] {
-        white_passer_distance = black_passer_distance = 8;
-        white_unstoppable = black_unstoppable = 0;
+        scratch.white_passer_distance = scratch.black_passer_distance = 8;
+        scratch.white_unstoppable = scratch.black_unstoppable = 0;
     };
     int direct_mg = 0, direct_eg = 0;
     reset_summary();
@@ -466,8 +466,8 @@ TEST(Pawns, CachedFormationMatchesTheTerms) {
                 if (pos.board[s] == PAWN) white_bits |= square_mask(s);
                 if (pos.board[s] == -PAWN) black_bits |= square_mask(s);
             }
-            white_pawn_rank.fill(0);
-            black_pawn_rank.fill(0);
+            scratch.white_pawn_rank.fill(0);
+            scratch.black_pawn_rank.fill(0);
             const PawnCacheEntry& e = pawn_cache_probe(white_bits, black_bits);
             for (int f = 1; f <= 8; ++f) {
                 int white_rear = NO_WHITE_PAWN, black_rear = NO_BLACK_PAWN;
@@ -475,11 +475,11 @@ TEST(Pawns, CachedFormationMatchesTheTerms) {
                     if (pos.board[square_of(f, r)] == PAWN) white_rear = r;
                 for (int r = 2; r <= 7; ++r)
                     if (pos.board[square_of(f, r)] == -PAWN) black_rear = r;
-                EXPECT_EQ(white_pawn_rank[f], white_rear) << fen << " file " << f;
-                EXPECT_EQ(black_pawn_rank[f], black_rear) << fen << " file " << f;
+                EXPECT_EQ(scratch.white_pawn_rank[f], white_rear) << fen << " file " << f;
+                EXPECT_EQ(scratch.black_pawn_rank[f], black_rear) << fen << " file " << f;
             }
-            EXPECT_EQ(white_pawn_rank[0], NO_WHITE_PAWN);
-            EXPECT_EQ(black_pawn_rank[9], NO_BLACK_PAWN);
+            EXPECT_EQ(scratch.white_pawn_rank[0], NO_WHITE_PAWN);
+            EXPECT_EQ(scratch.black_pawn_rank[9], NO_BLACK_PAWN);
             expect_cached_pawns_match<WHITE>(e, fen);
             expect_cached_pawns_match<BLACK>(e, fen);
         }

@@ -32,7 +32,7 @@ int white_development_term() {
     count += touched_count<sq(5, 2), sq(4, 2), B1, C1, F1, G1>();
     if (pos.board[sq(4, 4)] == PAWN || pos.board[sq(5, 4)] == PAWN) t += 10;
     if (pos.white_pawns < pos.black_pawns && pos.white_pieces == pos.black_pieces) t -= 40;
-    white_development = count;
+    scratch.white_development = count;
     return t + development_penalty[count];
 }
 
@@ -48,18 +48,18 @@ int black_development_term() {
     count += touched_count<sq(5, 7), sq(4, 7), B8, C8, F8, G8>();
     if (pos.board[sq(4, 5)] == -PAWN || pos.board[sq(5, 5)] == -PAWN) t += 10;
     if (pos.black_pawns < pos.white_pawns && pos.black_pieces == pos.white_pieces) t -= 40;
-    black_development = count;
+    scratch.black_development = count;
     return t + development_penalty[count];
 }
 
 // Whether a file holds a pawn of the king's side (own) or of the opponent (enemy).
 template <int C>
 bool own_pawn_on(int file) {
-    return C == WHITE ? white_pawn_rank[file] != NO_WHITE_PAWN : black_pawn_rank[file] != NO_BLACK_PAWN;
+    return C == WHITE ? scratch.white_pawn_rank[file] != NO_WHITE_PAWN : scratch.black_pawn_rank[file] != NO_BLACK_PAWN;
 }
 template <int C>
 bool enemy_pawn_on(int file) {
-    return C == WHITE ? black_pawn_rank[file] != NO_BLACK_PAWN : white_pawn_rank[file] != NO_WHITE_PAWN;
+    return C == WHITE ? scratch.black_pawn_rank[file] != NO_BLACK_PAWN : scratch.white_pawn_rank[file] != NO_WHITE_PAWN;
 }
 
 // Weights of one wing's shield, storm and near-pawn rules, named for the white king:
@@ -206,8 +206,8 @@ void fill_shelter_parts(PawnCacheEntry& formation) {
 
 int king_shelter(int colour, const PawnCacheEntry& formation) {
     return colour == WHITE
-               ? shelter<WHITE>(pos.white_king, pos.black_king, black_piece_material, formation.shelter[side_slot(WHITE)])
-               : shelter<BLACK>(pos.black_king, pos.white_king, white_piece_material, formation.shelter[side_slot(BLACK)]);
+               ? shelter<WHITE>(pos.white_king, pos.black_king, scratch.black_piece_material, formation.shelter[side_slot(WHITE)])
+               : shelter<BLACK>(pos.black_king, pos.white_king, scratch.white_piece_material, formation.shelter[side_slot(BLACK)]);
 }
 
 int king_shelter(int colour) {

@@ -14,15 +14,6 @@ inline constexpr int NO_BLACK_PAWN = 1;     // black_pawn_rank of a file without
 inline constexpr int NO_BISHOP_COLOUR = 2;  // no bishop recorded a square colour
 inline constexpr int PIECE_MATERIAL_FULL = 3390;  // two knights, two bishops, two rooks, a queen
 
-// Written by the driver at the start of every call, short ones included.
-extern thread_local constinit int white_piece_material, black_piece_material;  // material without pawns and king
-
-// Written by the driver's board scan.
-extern thread_local constinit std::array<int, PIECE_LIST_SIZE> white_list, black_list;  // ascending squares, 0 after the last
-extern thread_local constinit int white_list_count, black_list_count;
-extern thread_local constinit std::array<int, PAWN_FILES> white_pawn_rank;  // rearmost (lowest) white pawn per file
-extern thread_local constinit std::array<int, PAWN_FILES> black_pawn_rank;  // rearmost (highest) black pawn per file
-
 // Per side, [0] White and [1] Black; zeroed by the driver, counted and filled by the
 // piece terms during the piece loop, read by the driver and the knight outposts.
 struct PieceCounts {
@@ -34,19 +25,33 @@ struct RememberedSquares {
     int last_queen;                 // the last queen that got its full middlegame terms
     int bishop_colour;              // endgame: dark_square of the last untrapped bishop
 };
-extern thread_local constinit std::array<PieceCounts, 2> piece_counts;
-extern thread_local constinit std::array<RememberedSquares, 2> remembered;
+
+// The scratch state itself, one value per search thread.
+struct EvalScratch {
+    // Written by the driver at the start of every call, short ones included.
+    int white_piece_material, black_piece_material;  // material without pawns and king
+
+    // Written by the driver's board scan.
+    std::array<int, PIECE_LIST_SIZE> white_list, black_list;  // ascending squares, 0 after the last
+    int white_list_count, black_list_count;
+    std::array<int, PAWN_FILES> white_pawn_rank;  // rearmost (lowest) white pawn per file
+    std::array<int, PAWN_FILES> black_pawn_rank;  // rearmost (highest) black pawn per file
+
+    std::array<PieceCounts, 2> piece_counts;
+    std::array<RememberedSquares, 2> remembered;
+
+    // Set to 8 and 0 by the driver, filled by the endgame pawn term.
+    int white_passer_distance = 8, black_passer_distance = 8;  // fewest moves an unstoppable passer needs
+    int white_unstoppable, black_unstoppable;                  // number of unstoppable passers
+
+    // Written by the development terms (0 when they are not computed), read by the
+    // middlegame rook and queen terms.
+    int white_development, black_development;
+
+    // The parts of the last full evaluation: the side-relative material balance after
+    // any scaling, and the two positional accumulators. Written by the driver, read by
+    // tests.
+    int last_balance, last_white_terms, last_black_terms;
+};
+extern thread_local constinit EvalScratch scratch;
 constexpr int side_slot(int colour) { return colour > 0 ? 0 : 1; }
-
-// Set to 8 and 0 by the driver, filled by the endgame pawn term.
-extern thread_local constinit int white_passer_distance, black_passer_distance;  // fewest moves an unstoppable passer needs
-extern thread_local constinit int white_unstoppable, black_unstoppable;          // number of unstoppable passers
-
-// Written by the development terms (0 when they are not computed), read by the
-// middlegame rook and queen terms; globals rather than arguments, like the rest of
-// the scratch state.
-extern thread_local constinit int white_development, black_development;
-
-// The parts of the last full evaluation: the side-relative material balance after any
-// scaling, and the two positional accumulators. Written by the driver, read by tests.
-extern thread_local constinit int last_balance, last_white_terms, last_black_terms;

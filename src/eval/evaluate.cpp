@@ -9,17 +9,8 @@
 #include "position/board.h"
 #include "position/keys.h"
 
-thread_local constinit int white_piece_material = 0, black_piece_material = 0;
-thread_local constinit std::array<int, PIECE_LIST_SIZE> white_list{}, black_list{};
-thread_local constinit int white_list_count = 0, black_list_count = 0;
-thread_local constinit std::array<int, PAWN_FILES> white_pawn_rank{}, black_pawn_rank{};
-thread_local constinit std::array<PieceCounts, 2> piece_counts{};
-thread_local constinit std::array<RememberedSquares, 2> remembered{};
-thread_local constinit int white_passer_distance = 8, black_passer_distance = 8;
-thread_local constinit int white_unstoppable = 0, black_unstoppable = 0;
-thread_local constinit int white_development = 0, black_development = 0;
+thread_local constinit EvalScratch scratch{};
 thread_local constinit long short_evals = 0, full_evals = 0;
-thread_local constinit int last_balance = 0, last_white_terms = 0, last_black_terms = 0;
 
 namespace {
 
@@ -44,8 +35,8 @@ thread_local constinit const PawnCacheEntry* pawn_entry{};  // the formation of 
 
 template <int C>
 void scan_side() {
-    auto& list = C == WHITE ? white_list : black_list;
-    int& count = C == WHITE ? white_list_count : black_list_count;
+    auto& list = C == WHITE ? scratch.white_list : scratch.black_list;
+    int& count = C == WHITE ? scratch.white_list_count : scratch.black_list_count;
     KindSets& kinds = C == WHITE ? white_kinds : black_kinds;
     kinds = {};
     // The men in ascending square order, as a scan of the board meets them. A cursor
@@ -69,9 +60,9 @@ void scan_board() {
     scan_side<BLACK>();
     pawn_entry = &pawn_cache_probe(white_kinds[PAWN], black_kinds[PAWN]);
     ++full_evals;
-    piece_counts = {};
-    remembered = {};
-    remembered[0].bishop_colour = remembered[1].bishop_colour = NO_BISHOP_COLOUR;
+    scratch.piece_counts = {};
+    scratch.remembered = {};
+    scratch.remembered[0].bishop_colour = scratch.remembered[1].bishop_colour = NO_BISHOP_COLOUR;
 }
 
 void remember_knight(RememberedSquares& m, int s) { (m.first_knight == 0 ? m.first_knight : m.last_knight) = s; }
@@ -84,8 +75,8 @@ template <int C, Phase P>
 int piece_terms() {
     constexpr bool mg = P == Phase::middlegame;
     const KindSets& kinds = C == WHITE ? white_kinds : black_kinds;
-    PieceCounts& count = piece_counts[side_slot(C)];
-    RememberedSquares& m = remembered[side_slot(C)];
+    PieceCounts& count = scratch.piece_counts[side_slot(C)];
+    RememberedSquares& m = scratch.remembered[side_slot(C)];
     // A kind at a time, each in ascending square order: the remembered squares depend
     // only on the order within a kind.
     const auto each = [&](int kind, auto term) {
@@ -117,7 +108,7 @@ int piece_terms() {
 // The first knight and the last further one, where the outpost table gives a value.
 template <int C>
 int knight_outposts() {
-    const RememberedSquares& m = remembered[side_slot(C)];
+    const RememberedSquares& m = scratch.remembered[side_slot(C)];
     const SquareTable& table = C == WHITE ? white_outpost_table : black_outpost_table;
     // Two plain tests rather than a loop over the pair: the common case, no knight on an
     // outpost square, then returns before anything is saved for the calls.
@@ -151,22 +142,22 @@ void trading_down(int& w, int& b) {
 }
 
 void middlegame_terms(int& w, int& b) {
-    if (white_piece_material >= FULL_PIECE_MATERIAL || black_piece_material >= FULL_PIECE_MATERIAL) {
+    if (scratch.white_piece_material >= FULL_PIECE_MATERIAL || scratch.black_piece_material >= FULL_PIECE_MATERIAL) {
         int wd = 0, bd = 0;
         development_terms(wd, bd);
         w += wd;
         b += bd;
     } else {
-        white_development = black_development = 0;
+        scratch.white_development = scratch.black_development = 0;
     }
     w += king_shelter(WHITE, *pawn_entry);
     b += king_shelter(BLACK, *pawn_entry);
     w += piece_terms<WHITE, Phase::middlegame>();
     b += piece_terms<BLACK, Phase::middlegame>();
 
-    const PieceCounts& wc = piece_counts[0];
-    const PieceCounts& bc = piece_counts[1];
-    const int d = white_piece_material - black_piece_material;
+    const PieceCounts& wc = scratch.piece_counts[0];
+    const PieceCounts& bc = scratch.piece_counts[1];
+    const int d = scratch.white_piece_material - scratch.black_piece_material;
     const int minor_lead = minors(wc) - minors(bc);
     if (d >= 530) w += 160;
     else if (d <= -530) b += 160;
@@ -204,12 +195,12 @@ int bishop_pair_eg(const PieceCounts& own, const PieceCounts& enemy) {
 void endgame_terms(int& w, int& b, int& bal, bool pawnless, bool pawn_ending) {
     w += piece_terms<WHITE, Phase::endgame>();
     b += piece_terms<BLACK, Phase::endgame>();
-    const PieceCounts& wc = piece_counts[0];
-    const PieceCounts& bc = piece_counts[1];
+    const PieceCounts& wc = scratch.piece_counts[0];
+    const PieceCounts& bc = scratch.piece_counts[1];
 
     if (pawnless && drawish_pawnless(pos.white_material, pos.black_material)) bal /= 4;
 
-    const int d = white_piece_material - black_piece_material;
+    const int d = scratch.white_piece_material - scratch.black_piece_material;
     const int minor_lead = minors(wc) - minors(bc);
     if (d >= 320) w += 50;
     else if (d <= -320) b += 50;
@@ -221,8 +212,8 @@ void endgame_terms(int& w, int& b, int& bal, bool pawnless, bool pawn_ending) {
     if (wc.queens > 0 && bc.queens == 0) w += 30;
     if (bc.queens > 0 && wc.queens == 0) b += 30;
 
-    if (white_unstoppable > 0 && white_passer_distance < black_passer_distance) w += 600 - 60 * white_passer_distance;
-    if (black_unstoppable > 0 && black_passer_distance < white_passer_distance) b += 600 - 60 * black_passer_distance;
+    if (scratch.white_unstoppable > 0 && scratch.white_passer_distance < scratch.black_passer_distance) w += 600 - 60 * scratch.white_passer_distance;
+    if (scratch.black_unstoppable > 0 && scratch.black_passer_distance < scratch.white_passer_distance) b += 600 - 60 * scratch.black_passer_distance;
 
     if (pos.white_pawns > 3 || pos.black_pawns > 3) {
         w += knight_outposts<WHITE>();
@@ -231,8 +222,8 @@ void endgame_terms(int& w, int& b, int& bal, bool pawnless, bool pawn_ending) {
 
     // Opposite-coloured bishops, by the colours the bishop terms recorded (a trapped
     // bishop records none, which counts as a different colour).
-    if (white_piece_material == 330 && black_piece_material == 330 &&
-        remembered[0].bishop_colour != remembered[1].bishop_colour)
+    if (scratch.white_piece_material == 330 && scratch.black_piece_material == 330 &&
+        scratch.remembered[0].bishop_colour != scratch.remembered[1].bishop_colour)
         bal /= 2;
 
     w += pawn_adjust(wc, pos.white_pawns);
@@ -251,8 +242,8 @@ void endgame_terms(int& w, int& b, int& bal, bool pawnless, bool pawn_ending) {
     w += bishop_pair_eg(wc, bc);
     b += bishop_pair_eg(bc, wc);
     trading_down(w, b);
-    w += mating_potential(pos.white_pawns, white_piece_material) ? 100 : -50;
-    b += mating_potential(pos.black_pawns, black_piece_material) ? 100 : -50;
+    w += mating_potential(pos.white_pawns, scratch.white_piece_material) ? 100 : -50;
+    b += mating_potential(pos.black_pawns, scratch.black_piece_material) ? 100 : -50;
 }
 
 bool outside(int bal, int alpha, int beta, int margin) { return bal < alpha - margin || bal > beta + margin; }
@@ -295,9 +286,9 @@ int special_ending(int bal, bool& pawnless, bool& pawn_ending) {
     if (endgame) endgame_terms(w, b, bal, pawnless, pawn_ending);
     else middlegame_terms(w, b);
 
-    last_balance = bal;
-    last_white_terms = w;
-    last_black_terms = b;
+    scratch.last_balance = bal;
+    scratch.last_white_terms = w;
+    scratch.last_black_terms = b;
     const int score = bal + (pos.side == WHITE ? w - b : b - w);
     eval_cache_store(score, pos.side);
     return score;
@@ -306,23 +297,23 @@ int special_ending(int bal, bool& pawnless, bool& pawn_ending) {
 }  // namespace
 
 int evaluate(int alpha, int beta) {
-    white_passer_distance = black_passer_distance = 8;
-    white_unstoppable = black_unstoppable = 0;
+    scratch.white_passer_distance = scratch.black_passer_distance = 8;
+    scratch.white_unstoppable = scratch.black_unstoppable = 0;
     // side is +1 or -1: the product is the balance from the side to move's view, without a branch.
     const int bal = pos.side * (pos.white_material - pos.black_material);
-    white_piece_material = pos.white_material - 100 * pos.white_pawns;
-    black_piece_material = pos.black_material - 100 * pos.black_pawns;
+    scratch.white_piece_material = pos.white_material - 100 * pos.white_pawns;
+    scratch.black_piece_material = pos.black_material - 100 * pos.black_pawns;
 
     const bool endgame =
-        white_piece_material <= ENDGAME_PIECE_MATERIAL && black_piece_material <= ENDGAME_PIECE_MATERIAL;
+        scratch.white_piece_material <= ENDGAME_PIECE_MATERIAL && scratch.black_piece_material <= ENDGAME_PIECE_MATERIAL;
     if (!endgame) {
-        const bool full = white_piece_material >= FULL_PIECE_MATERIAL && black_piece_material >= FULL_PIECE_MATERIAL;
+        const bool full = scratch.white_piece_material >= FULL_PIECE_MATERIAL && scratch.black_piece_material >= FULL_PIECE_MATERIAL;
         if (outside(bal, alpha, beta, full ? NARROW_MARGIN : WIDE_MARGIN)) {
             ++short_evals;
             return bal;
         }
     } else {
-        if (!mating_potential(pos.white_pawns, white_piece_material) && !mating_potential(pos.black_pawns, black_piece_material))
+        if (!mating_potential(pos.white_pawns, scratch.white_piece_material) && !mating_potential(pos.black_pawns, scratch.black_piece_material))
             return 0;
         if (outside(bal, alpha, beta, WIDE_MARGIN)) {
             ++short_evals;

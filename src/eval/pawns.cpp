@@ -20,19 +20,19 @@ struct PawnShape {
 
 template <int C>
 bool has_own_pawn(int file) {
-    return C == WHITE ? white_pawn_rank[file] != NO_WHITE_PAWN : black_pawn_rank[file] != NO_BLACK_PAWN;
+    return C == WHITE ? scratch.white_pawn_rank[file] != NO_WHITE_PAWN : scratch.black_pawn_rank[file] != NO_BLACK_PAWN;
 }
 
 // The own rearmost pawn on a file stands ahead of rank r (a file without one counts).
 template <int C>
 bool own_rearmost_ahead(int file, int r) {
-    return C == WHITE ? white_pawn_rank[file] > r : black_pawn_rank[file] < r;
+    return C == WHITE ? scratch.white_pawn_rank[file] > r : scratch.black_pawn_rank[file] < r;
 }
 
 // An enemy pawn on a file stands ahead of rank r.
 template <int C>
 bool enemy_pawn_ahead(int file, int r) {
-    return C == WHITE ? r < black_pawn_rank[file] : r > white_pawn_rank[file];
+    return C == WHITE ? r < scratch.black_pawn_rank[file] : r > scratch.white_pawn_rank[file];
 }
 
 template <int C>
@@ -48,10 +48,10 @@ std::array<PawnShape, 2> pawn_shapes(int s) {
     const int f = file_of[s], r = rank_of[s], rel = relative_rank<C>(r);
     const int own_pawn = C * PAWN;
     const int table = (C == WHITE ? white_pawn_table : black_pawn_table)[s];
-    const bool candidate = C == WHITE ? r > black_pawn_rank[f] : r < white_pawn_rank[f];
+    const bool candidate = C == WHITE ? r > scratch.black_pawn_rank[f] : r < scratch.white_pawn_rank[f];
     PawnShape mg{table, candidate, false, false, false}, eg = mg;
     // Only the front pawns of a doubled group pay.
-    if (C == WHITE ? r > white_pawn_rank[f] : r < black_pawn_rank[f]) {
+    if (C == WHITE ? r > scratch.white_pawn_rank[f] : r < scratch.black_pawn_rank[f]) {
         if constexpr (Mg) mg.t -= doubled_mg[f];
         if constexpr (Eg) eg.t -= doubled_eg[f];
     }
@@ -179,7 +179,7 @@ int passer_eg(const PasserParts& parts, int s, std::uint64_t bit) {
 
     const int front = s + 10 * C;
     const int own_king = C == WHITE ? pos.white_king : pos.black_king, enemy_king = C == WHITE ? pos.black_king : pos.white_king;
-    const int enemy_piece_material = C == WHITE ? black_piece_material : white_piece_material;
+    const int enemy_piece_material = C == WHITE ? scratch.black_piece_material : scratch.white_piece_material;
     if (rel > 3 && enemy_piece_material <= 530)
         t += 8 * rel * (distance[enemy_king][front] - distance[own_king][front]);
 
@@ -216,16 +216,16 @@ int passer_eg(const PasserParts& parts, int s, std::uint64_t bit) {
         if (pos.board[q] != EMPTY) ++moves;
 
     if (distance[enemy_king][promotion] > moves) {
-        int& best = C == WHITE ? white_passer_distance : black_passer_distance;
+        int& best = C == WHITE ? scratch.white_passer_distance : scratch.black_passer_distance;
         if (moves < best) best = moves;
-        ++(C == WHITE ? white_unstoppable : black_unstoppable);
+        ++(C == WHITE ? scratch.white_unstoppable : scratch.black_unstoppable);
         return t;
     }
     const bool escorted = distance[own_king][promotion] <= 1 && distance[own_king][s] <= 1;
     const bool rook_pawn = f == 1 || f == 8;
     if (escorted && !(rook_pawn && file_of[own_king] == f)) return t + 500;
     const auto empty_file = [](int file) {
-        return white_pawn_rank[file] == NO_WHITE_PAWN && black_pawn_rank[file] == NO_BLACK_PAWN;
+        return scratch.white_pawn_rank[file] == NO_WHITE_PAWN && scratch.black_pawn_rank[file] == NO_BLACK_PAWN;
     };
     if ((f <= 2 && empty_file(f + 1)) || (f >= 7 && empty_file(f - 1))) t += 8 * rel;
     return t;
@@ -239,7 +239,7 @@ constexpr std::uint64_t A_FILE_BITS = 0x0101010101010101ull;
 // The rearmost pawn of each file: the lowest bit of the file for White, the highest for Black.
 template <int C>
 void fill_pawn_ranks(std::uint64_t pawns) {
-    auto& rank = C == WHITE ? white_pawn_rank : black_pawn_rank;
+    auto& rank = C == WHITE ? scratch.white_pawn_rank : scratch.black_pawn_rank;
     rank[0] = rank[9] = C == WHITE ? NO_WHITE_PAWN : NO_BLACK_PAWN;
     for (int f = 1; f <= 8; ++f) {
         const std::uint64_t on_file = pawns & (A_FILE_BITS << (f - 1));
@@ -273,8 +273,8 @@ void fill_side(PawnCacheEntry& e, std::uint64_t pawns) {
     fill_side<WHITE>(e, white_bits);
     fill_side<BLACK>(e, black_bits);
     fill_shelter_parts(e);
-    e.white_rank = white_pawn_rank;
-    e.black_rank = black_pawn_rank;
+    e.white_rank = scratch.white_pawn_rank;
+    e.black_rank = scratch.black_pawn_rank;
     e.filled = true;
 }
 
@@ -286,8 +286,8 @@ const PawnCacheEntry& pawn_cache_probe(std::uint64_t white_bits, std::uint64_t b
     const std::uint64_t mixed = (white_bits ^ (black_bits * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
     PawnCacheEntry& e = pawn_cache[mixed >> (64 - std::countr_zero(static_cast<unsigned>(PAWN_CACHE_ENTRIES)))];
     if (e.filled && e.white_bits == white_bits && e.black_bits == black_bits) {
-        white_pawn_rank = e.white_rank;
-        black_pawn_rank = e.black_rank;
+        scratch.white_pawn_rank = e.white_rank;
+        scratch.black_pawn_rank = e.black_rank;
         return e;
     }
     fill_entry(e, white_bits, black_bits);

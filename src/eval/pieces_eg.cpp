@@ -32,7 +32,7 @@ int knight_eg(int s) {
 template <int C>
 int bishop_eg(int s) {
     if (const int trap = trapped_bishop<C, C == WHITE ? white_traps_eg : black_traps_eg>(s); trap != 0) return trap;
-    remembered[side_slot(C)].bishop_colour = dark_square[s];
+    scratch.remembered[side_slot(C)].bishop_colour = dark_square[s];
     int weight = 0, count = 0;
     slide_scan<Rays::diagonal>(s, weight, count);
     return (C == WHITE ? white_bishop_table : black_bishop_table)[s] + weight + bishop_mobility[count];
@@ -47,13 +47,13 @@ int rook_eg(int s) {
     const int f = file_of[s];
     const bool near_king = abs_int(f - file_of[C == WHITE ? pos.black_king : pos.white_king]) <= 1;
     if (C == WHITE) {
-        if (white_pawn_rank[f] == NO_WHITE_PAWN) {
+        if (scratch.white_pawn_rank[f] == NO_WHITE_PAWN) {
             if (near_king) t += 10;
-            t += black_pawn_rank[f] == NO_BLACK_PAWN ? 40 : 10;
+            t += scratch.black_pawn_rank[f] == NO_BLACK_PAWN ? 40 : 10;
         }
     } else {
         // As in the middlegame, Black's rook only earns on a file toward the white king.
-        if (black_pawn_rank[f] == NO_BLACK_PAWN && near_king) t += white_pawn_rank[f] == NO_WHITE_PAWN ? 40 : 10;
+        if (scratch.black_pawn_rank[f] == NO_BLACK_PAWN && near_king) t += scratch.white_pawn_rank[f] == NO_WHITE_PAWN ? 40 : 10;
     }
     return t;
 }

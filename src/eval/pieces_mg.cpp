@@ -11,10 +11,10 @@ template <int C>
 int enemy_king() { return C == WHITE ? pos.black_king : pos.white_king; }
 
 template <int C>
-int development() { return C == WHITE ? white_development : black_development; }
+int development() { return C == WHITE ? scratch.white_development : scratch.black_development; }
 
 // A file without a pawn of either colour.
-bool pawnless_file(int f) { return white_pawn_rank[f] == NO_WHITE_PAWN && black_pawn_rank[f] == NO_BLACK_PAWN; }
+bool pawnless_file(int f) { return scratch.white_pawn_rank[f] == NO_WHITE_PAWN && scratch.black_pawn_rank[f] == NO_BLACK_PAWN; }
 
 int abs_int(int x) { return x < 0 ? -x : x; }
 
@@ -73,19 +73,19 @@ int rook_mg(int s) {
     const int f = file_of[s];
     const bool near_king = abs_int(f - file_of[enemy_king<C>()]) <= 1;
     if (C == WHITE) {
-        if (white_pawn_rank[f] == NO_WHITE_PAWN) {
+        if (scratch.white_pawn_rank[f] == NO_WHITE_PAWN) {
             if (near_king) t += 10;
-            t += black_pawn_rank[f] == NO_BLACK_PAWN ? 30 : 10;
+            t += scratch.black_pawn_rank[f] == NO_BLACK_PAWN ? 30 : 10;
         }
     } else {
         // Black's rook only earns on a file toward the white king.
-        if (black_pawn_rank[f] == NO_BLACK_PAWN && near_king) t += white_pawn_rank[f] == NO_WHITE_PAWN ? 30 : 10;
+        if (scratch.black_pawn_rank[f] == NO_BLACK_PAWN && near_king) t += scratch.white_pawn_rank[f] == NO_WHITE_PAWN ? 30 : 10;
     }
     int weight = 0, count = 0;
     slide_scan<Rays::straight>(s, weight, count);
     t += weight + rook_mobility[count] + piece_tropism[distance[s][enemy_king<C>()]];
 
-    RememberedSquares& m = remembered[side_slot(C)];
+    RememberedSquares& m = scratch.remembered[side_slot(C)];
     (m.first_rook == 0 ? m.first_rook : m.last_rook) = s;
     return t;
 }
@@ -98,7 +98,7 @@ int queen_mg(int s) {
     int weight = 0, count = 0;
     slide_scan<Rays::both>(s, weight, count);
     t += queen_table_mg[s] + weight + queen_mobility[count] + queen_tropism[distance[s][enemy_king<C>()]];
-    remembered[side_slot(C)].last_queen = s;
+    scratch.remembered[side_slot(C)].last_queen = s;
     return t;
 }
 
@@ -117,15 +117,15 @@ int knight_outpost(int s) {
     const int f = file_of[s], r = rank_of[s];
     int t = 0;
     if (C == WHITE) {
-        if (r > black_pawn_rank[f - 1] && r > black_pawn_rank[f + 1]) t = v;
+        if (r > scratch.black_pawn_rank[f - 1] && r > scratch.black_pawn_rank[f + 1]) t = v;
     } else {
-        if (r < white_pawn_rank[f - 1] && r < white_pawn_rank[f + 1]) t = v;
+        if (r < scratch.white_pawn_rank[f - 1] && r < scratch.white_pawn_rank[f + 1]) t = v;
     }
     const int ahead = 10 * C;
     const bool supported =
         pos.board[s + ahead] == -C * PAWN || pos.board[s - ahead + 1] == C * PAWN || pos.board[s - ahead - 1] == C * PAWN;
     if (supported) {
-        const PieceCounts& enemy = piece_counts[side_slot(-C)];
+        const PieceCounts& enemy = scratch.piece_counts[side_slot(-C)];
         const bool no_challenger =
             enemy.knights == 0 && (enemy.bishops == 0 || (enemy.bishops == 1 && dark_square[s] == 1));
         t += no_challenger ? v + v / 2 : v / 2;
@@ -135,7 +135,7 @@ int knight_outpost(int s) {
 
 template <int C>
 int rook_pairs_mg() {
-    const RememberedSquares& m = remembered[side_slot(C)];
+    const RememberedSquares& m = scratch.remembered[side_slot(C)];
     const int seventh = C == WHITE ? 7 : 2;
     if (m.last_rook != 0) {
         const int f = file_of[m.first_rook];
