@@ -56,7 +56,6 @@ void fresh_engine() {
     init_game();
     xboard_mode = 0;
     force_mode = 0;
-    pondering = 0;
     fake_ms = 0;
 }
 
@@ -94,19 +93,18 @@ std::string position_fault() { return position_inconsistency(true); }
 void check_set_up_board() {
     if (const std::string fault = position_fault(); !fault.empty()) fuzz_fail("set-up board:", fault);
     // A search evaluates the board, where counters that describe other men would send a
-    // special ending off the board. Pondering off, so one move is made and taken back.
-    const int time = time_limit, depth = depth_limit, ponder = ponder_enabled, was_pondering = pondering;
-    time_limit = DEPTH_ONLY_TIME_LIMIT;
-    depth_limit = FUZZ_ITERATION_CAP;
+    // special ending off the board. No pondering, so one move is made and taken back.
+    const int ponder = ponder_enabled;
+    const SearchLimits running = limits;  // a set-up inside a dialogue's search keeps that search's
     ponder_enabled = 0;
-    pondering = 0;
+    SearchLimits shallow;
+    shallow.time_ms = DEPTH_ONLY_TIME_LIMIT;
+    shallow.depth = FUZZ_ITERATION_CAP;
     const int before = pos.game_ply;
-    think();
+    think(shallow);
     if (pos.game_ply > before) take_back_move();
-    time_limit = time;
-    depth_limit = depth;
     ponder_enabled = ponder;
-    pondering = was_pondering;
+    limits = running;
     if (const std::string fault = position_fault(); !fault.empty()) fuzz_fail("search of a set-up board:", fault);
 }
 

@@ -29,7 +29,7 @@ protected:
         writer_ = p[1];
         std::clearerr(stdin);
         xboard_mode = 0;
-        pondering = 0;
+        limits.pondering = false;
         abort_search = 0;
         input_polling = 1;
         clock_source = fake_clock;
@@ -73,12 +73,12 @@ TEST_F(PipedStdin, TheClockStopsOnlyASearchThatIsNotPondering) {
     const Case cases[] = {{0, 999, false}, {0, 1000, true}, {0, 5000, true}, {1, 5000, false}};
     for (const Case& c : cases) {
         abort_search = 0;
-        pondering = c.pondering;
+        limits.pondering = c.pondering != 0;
         fake_now = c.now;
         EXPECT_EQ(stop_test_fired(), c.fires) << c.pondering << " " << c.now;
         EXPECT_EQ(abort_search, c.fires ? 1 : 0);
     }
-    pondering = 0;
+    limits.pondering = false;
 }
 
 TEST_F(PipedStdin, XboardPollSeesOnlyWhatTheSystemHolds) {

@@ -77,7 +77,7 @@ TEST(HardeningSide, NoKingIsTakenAfterAFlipLeavesItInCheck) {
     EXPECT_EQ(enter_move(capture.data()), 0);
     capture_stdout([] {
         depth_limit = 3;
-        think();
+        think(level_limits());
     });
     EXPECT_EQ(pos.board[E8], -KING);
     EXPECT_EQ(position_inconsistency(), "");

@@ -126,9 +126,9 @@ TEST_F(Thinking, XboardLinesOnlyWhenPostedAndNotWhilePondering) {
     EXPECT_EQ(line(1, 0, 6, 35), "");
     EXPECT_EQ(line(0, 0, 6, 35), wipe + " 6)   0: 0   0.35   40000 n/s  e2-e4 e7-e5 \n") << "the console ignores nopost";
     post_thinking = 1;
-    pondering = 1;
+    limits.pondering = true;
     EXPECT_EQ(line(1, 0, 6, 35), "");
-    pondering = 0;
+    limits.pondering = false;
     EXPECT_EQ(line(1, 0, 6, 35), "6 35 0 40000    e2-e4 e7-e5 \n");
 }
 

@@ -39,7 +39,7 @@ void fresh(const char* fen) {
     abort_search = 0;
     iteration_depth = 1;
     first_root_move = 0;
-    pondering = 0;
+    limits.pondering = false;
     input_polling = 0;
     deadline = INT64_MAX;
 }

@@ -44,7 +44,6 @@ void prepare(const char* fen, Limits limits) {
     time_limit = limits.time;
     xboard_mode = limits.xboard;
     test_mode = 0;
-    pondering = 0;
     ponder_enabled = 0;
     input_polling = 0;
     clock_source = wall_clock_ms;
@@ -52,7 +51,7 @@ void prepare(const char* fen, Limits limits) {
 
 std::string think_on(const char* fen, Limits limits = {}) {
     prepare(fen, limits);
-    const std::string out = capture_stdout(think);
+    const std::string out = capture_stdout([] { think(level_limits()); });
     xboard_mode = 0;
     return out;
 }
@@ -176,7 +175,7 @@ TEST(Think, NoIterationStartsOnceHalfTheBudgetIsSpent) {
         clock_step = c.step;
         clock_source = clock_by_iteration;
         iteration_depth = 1;
-        const std::string out = capture_stdout(think);
+        const std::string out = capture_stdout([] { think(level_limits()); });
         clock_source = wall_clock_ms;
         xboard_mode = 0;
         EXPECT_EQ(iteration_depth, c.refused_iteration) << "step " << c.step;
@@ -191,7 +190,7 @@ TEST(Think, PonderingPredictsTheReplyWithoutPlayingIt) {
     for (int xboard : {1, 0}) {
         prepare(START, {.depth = 5, .xboard = xboard});
         ponder_enabled = 1;
-        const std::string out = capture_stdout(think);
+        const std::string out = capture_stdout([] { think(level_limits()); });
         ponder_enabled = 0;
         xboard_mode = 0;
         if (xboard) {
@@ -206,18 +205,18 @@ TEST(Think, PonderingPredictsTheReplyWithoutPlayingIt) {
             EXPECT_TRUE(std::regex_search(out.substr(second, 50), std::regex("^Mi jugada: [PCATDR][a-h][1-8][-x][a-h][1-8] {27}\n ")))
                 << out;
         }
-        EXPECT_EQ(pondering, 1);
+        EXPECT_TRUE(limits.pondering);
         EXPECT_EQ(pos.game_ply, 1);
         EXPECT_EQ(pos.side, BLACK);
-        pondering = 0;
+        limits.pondering = false;
     }
     // The mated opponent's resignation still ends the game from the ponder search.
     prepare(WHITE_MATES_IN_ONE, {});
     ponder_enabled = 1;
-    const std::string out = capture_stdout(think);
+    const std::string out = capture_stdout([] { think(level_limits()); });
     ponder_enabled = 0;
     xboard_mode = 0;
-    pondering = 0;
+    limits.pondering = false;
     EXPECT_EQ(out, "move a1a8  \n1-0 {Black resigns}\n");
 }
 
@@ -225,7 +224,7 @@ TEST(Think, AGameAtItsLengthLimitEndsDrawn) {
     for (int xboard : {1, 0}) {
         prepare(START, {.xboard = xboard});
         pos.game_ply = MAX_GAME_MOVES;
-        const std::string out = capture_stdout(think);
+        const std::string out = capture_stdout([] { think(level_limits()); });
         EXPECT_EQ(out, xboard ? "1/2-1/2 {Game too long}\n" : "\n TABLAS: partida demasiado larga\n");
         EXPECT_EQ(pos.game_ply, MAX_GAME_MOVES);
         EXPECT_EQ(pos.side, WHITE);

@@ -62,11 +62,11 @@ SearchOutcome search_at_depth(const char* fen, int depth, int threads) {
     set_search_threads(threads);
     xboard_mode = 1;
     input_polling = 0;
-    pondering = 0;
+    limits.pondering = false;
     depth_limit = depth;
     time_limit = DEPTH_ONLY_TIME_LIMIT;
     const int before = pos.game_ply;
-    capture_stdout([] { think(); });
+    capture_stdout([] { think(level_limits()); });
     set_search_threads(1);
     input_polling = 1;
     xboard_mode = 0;
@@ -119,18 +119,18 @@ TEST(Threads, BackgroundSearchesStoppedAtOnceLeaveNoThread) {
     set_search_threads(4);
     xboard_mode = 1;
     input_polling = 0;
-    pondering = 0;
+    limits.pondering = false;
     depth_limit = DEFAULT_DEPTH_LIMIT;
     time_limit = DEPTH_ONLY_TIME_LIMIT;
     // A sanitizer's runtime may start a thread of its own with the first one created.
     capture_stdout([] {
-        start_background_search(think);
+        start_background_search([] { think(level_limits()); });
         stop_background_search();
     });
     const int threads_before = running_threads();
     const std::string out = capture_stdout([] {
         for (int i = 0; i < STORM_SEARCHES; ++i) {
-            start_background_search(think);
+            start_background_search([] { think(level_limits()); });
             if (i % 2 == 1) std::this_thread::sleep_for(std::chrono::microseconds(200));
             stop_background_search();
             ASSERT_FALSE(background_search_running());

@@ -57,18 +57,18 @@ struct BenchResult {
 
 BenchResult bench_position(const char* fen, int depth) {
     setup_fen(fen);
-    depth_limit = depth;
-    time_limit = DEPTH_ONLY_TIME_LIMIT;
     // The root line and the hash move outlive a search; starting every position from
     // the same empty ones makes its count independent of what ran before it.
     for (auto& row : pv) row.fill({0, 0});
     hash_move = {0, 0};
-    pondering = 0;
+    SearchLimits to_depth;
+    to_depth.time_ms = DEPTH_ONLY_TIME_LIMIT;
+    to_depth.depth = depth;
 
     const int before = pos.game_ply;
     {
         SilencedStdout quiet;
-        think();
+        think(to_depth);
     }
     BenchResult r{"none", search_nodes_total()};
     if (pos.game_ply > before) {

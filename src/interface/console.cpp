@@ -71,16 +71,12 @@ void cmd_take_back() {
 
 void cmd_go() {
     force_mode = 0;
-    pondering = 0;
-    think();
+    think(level_limits());
 }
 
 void cmd_auto() {
     force_mode = 0;
-    for (int i = 0; i < AUTO_PLAY_MOVES; ++i) {
-        pondering = 0;
-        think();
-    }
+    for (int i = 0; i < AUTO_PLAY_MOVES; ++i) think(level_limits());
 }
 
 void cmd_dos() {
@@ -124,8 +120,7 @@ void console_move(char* line, const char* typed) {
     }
     if (force_mode) return;
     print_side_banner();
-    pondering = 0;
-    think();
+    think(level_limits());
 }
 
 }  // namespace

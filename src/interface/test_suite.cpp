@@ -17,7 +17,6 @@ void run_test_suite() {
         std::fputs(position.title, stdout);
         setup_fen(position.fen);
         print_side_banner();
-        pondering = 0;
-        think();
+        think(level_limits());
     }
 }

@@ -356,7 +356,7 @@ void cmd_go(const Words& w) {
     long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0, movetime = -1;
     long long depth = 0, node_count = 0, mate = 0;
     bool infinite = false, ponder = false;
-    limits = SearchLimits{};
+    SearchLimits limits;  // this search's, handed to it whole
     for (std::size_t i = 1; i < w.size(); ++i) {
         const std::string_view key = w[i];
         const std::string_view arg = i + 1 < w.size() ? w[i + 1] : std::string_view{};
@@ -405,7 +405,7 @@ void cmd_go(const Words& w) {
     } else {
         budget = DEFAULT_TIME_LIMIT;  // a bare "go": the engine's own level
     }
-    depth_limit = depth > 0 ? static_cast<int>(depth) : mate > 0 ? static_cast<int>(2 * mate + 1) : DEFAULT_DEPTH_LIMIT;
+    limits.depth = depth > 0 ? static_cast<int>(depth) : mate > 0 ? static_cast<int>(2 * mate + 1) : DEFAULT_DEPTH_LIMIT;
     limits.node_limit = node_count;
     limits.fixed_time = movetime >= 0;
     limits.multipv = options.multipv;
@@ -414,11 +414,11 @@ void cmd_go(const Words& w) {
     search_state.waiting = infinite || ponder;
     search_state.pondering = ponder;
     search_state.budget_ms = budget;
-    time_limit = infinite || ponder ? DEPTH_ONLY_TIME_LIMIT : budget;
+    limits.time_ms = infinite || ponder ? DEPTH_ONLY_TIME_LIMIT : budget;
 
     search_state.running = true;
     input_hook = poll_during_search;
-    const RootResult result = search_position();
+    const RootResult result = search_position(limits);
     input_hook = nullptr;
     search_state.running = false;
 

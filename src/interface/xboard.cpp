@@ -140,7 +140,7 @@ LoopState* pinged_state = nullptr;  // the loop's state while one of its searche
 // a ping changes nothing in the game, so it is answered at once and the search goes
 // on; any other line ends the search and is held for the loop.
 bool poll_input() {
-    if (!pondering) return input_ready() != 0;
+    if (!limits.pondering) return input_ready() != 0;
     for (;;) {
         if (held_line_complete()) return true;
         if (!input_ready()) return false;
@@ -158,7 +158,7 @@ bool poll_input() {
 void think_answering_pings(LoopState& st) {
     pinged_state = &st;
     input_hook = poll_input;
-    think();
+    think(level_limits());
     input_hook = nullptr;
 }
 
@@ -201,7 +201,6 @@ void handle(LoopState& st, char* line, char* word) {
         force_mode = 1;
     } else if (w == "go") {
         force_mode = 0;
-        pondering = 0;
         think_answering_pings(st);
     } else if (w == "sd") {
         read_number(line, "sd %lld", depth_limit);
@@ -239,10 +238,7 @@ void handle(LoopState& st, char* line, char* word) {
     } else {
         const std::string received(w);  // move entry upper-cases the word in place
         if (enter_move(word)) {
-            if (!force_mode) {
-                pondering = 0;
-                think_answering_pings(st);
-            }
+            if (!force_mode) think_answering_pings(st);
         } else if (coordinate_move_form(received)) {
             std::printf("Illegal move: %s\n", received.c_str());
         } else {

@@ -72,7 +72,7 @@ int key_pressed() {
 }
 
 void start_budget(int budget_ms) {
-    time_limit = budget_ms;
+    limits.time_ms = budget_ms;
     budget_start = now_ms();
     deadline = budget_start + budget_ms;
 }
@@ -92,7 +92,7 @@ bool stop_test_fired() {
     }
     if (stop_test_mask != POLL_INTERVAL - 1 && ++fine_tests < POLL_INTERVAL / NODE_LIMIT_INTERVAL) return false;
     fine_tests = 0;
-    bool fire = search_stop_requested() || (!pondering && now_ms() >= deadline);
+    bool fire = search_stop_requested() || (!limits.pondering && now_ms() >= deadline);
     if (!fire && input_polling) {
         if (input_hook) fire = input_hook();
         else fire = (xboard_mode ? input_ready() : key_pressed()) != 0;

@@ -10,7 +10,7 @@ extern std::int64_t deadline;
 // opponent's time became the real one. The rule that starts no iteration after half
 // the budget counts from here.
 extern std::int64_t budget_start;
-// The budget of a running search from now on: time_limit, budget_start and deadline.
+// The budget of a running search from now on: its limits' time, budget_start and deadline.
 void start_budget(int budget_ms);
 
 // Set by a front end that reads its commands during a search (UCI): the stop test

@@ -7,8 +7,10 @@
 // Operator and front-end settings, process-wide.
 extern int xboard_mode;     // 1 once XBOARD was given; written by the console loop only
 extern int force_mode;      // 1 = moves are only made, not answered; console DOS/GO/AUTO, xboard force/go/new/playother
-extern int time_limit;      // ms budget of one search; init_game, console N, xboard st/sd/time, UCI go, test suite
-extern int depth_limit;     // deepest iteration; init_game, N 13, xboard sd, UCI go, test suite, bench (setups keep it)
+// The level the console and the xboard loop search at, handed to each search they start
+// as its SearchLimits: written by init_game, console N, xboard st/sd/time (setups keep them).
+extern int time_limit;      // ms budget of one search
+extern int depth_limit;     // deepest iteration
 extern int test_mode;       // 1 after TEST: no side banner after the engine's move; init_game, test suite
 extern int ponder_enabled;  // 1 = think on the opponent's time; xboard hard/easy, init_game
 extern int post_thinking;   // 1 = thinking lines under xboard (the console always has them); xboard post/nopost

@@ -126,7 +126,7 @@ public:
     // The predicted reply stays unsaid under the protocol: a front end reads every line
     // it gets, and the prediction is no move of ours.
     void chosen_move(int index) const override {
-        if (!pondering) print_move(index);
+        if (!limits.pondering) print_move(index);
     }
     void statistics() const override {}
     void side_banner() const override {}
@@ -226,7 +226,7 @@ void print_thinking(int depth, int score) {
         // A stopped iteration has no line to show, and a protocol reader takes no empty
         // line; a search on the opponent's time shows nothing, as its scores and line
         // are the opponent's; nopost silences the rest.
-        if (!abort_search && !pondering && post_thinking) print_xboard_thinking(depth, score);
+        if (!abort_search && !limits.pondering && post_thinking) print_xboard_thinking(depth, score);
         return;
     }
     if (abort_search) {

@@ -12,6 +12,7 @@
 #include "position/movegen.h"
 #include "search/clock.h"
 #include "search/ordering.h"
+#include "search/think.h"
 #include "search/tt.h"
 
 thread_local constinit int nodes{}, qnodes{}, null_tries{}, null_cutoffs{};
@@ -180,7 +181,7 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
 
     // Step 8: the per-ply tables hold FULL_WIDTH_PLY_LIMIT full-width plies whatever
     // depth limit the operator set.
-    if (ply >= depth_limit || ply >= FULL_WIDTH_PLY_LIMIT) return quiesce(alpha, beta);
+    if (ply >= limits.depth || ply >= FULL_WIDTH_PLY_LIMIT) return quiesce(alpha, beta);
 
     // Step 9: draws, before anything is generated (so even a mate position counts).
     if (pos.fifty > 0 && repeats_position()) return 0;

@@ -19,7 +19,6 @@
 #include "search/threads.h"
 #include "search/tt.h"
 
-int pondering;
 int iteration_cap = 0;
 SearchLimits limits;
 
@@ -102,14 +101,14 @@ bool mate_settled(int depth, int score, bool proved) {
 // within what the per-ply tables hold, and at least 1, so that the move played has
 // always been searched and found legal.
 int last_iteration() {
-    int last = std::clamp(depth_limit, 1, FULL_WIDTH_PLY_LIMIT);
+    int last = std::clamp(limits.depth, 1, FULL_WIDTH_PLY_LIMIT);
     if (iteration_cap > 0 && last > iteration_cap) last = iteration_cap;
     return last;
 }
 
 // The rule that starts no iteration after half the budget, so that one begun is
 // likely to end; a fixed time per move is used to its deadline instead.
-bool half_budget_spent() { return !limits.fixed_time && now_ms() - budget_start >= time_limit / 2; }
+bool half_budget_spent() { return !limits.fixed_time && now_ms() - budget_start >= limits.time_ms / 2; }
 
 }  // namespace
 
@@ -368,7 +367,7 @@ int run_search(int legal_moves) {
     abort_search = 0;
     search_start = now_ms();
     budget_start = search_start;
-    deadline = search_start + time_limit;
+    deadline = search_start + limits.time_ms;
     gen_moves();
     keep_allowed_root_moves();
     iteration_depth = 1;
@@ -421,7 +420,8 @@ RootMove expected_reply() {
 
 }  // namespace
 
-void think() {
+void think(const SearchLimits& given) {
+    limits = given;
     // The history has room for the search's lines on top of a full game, not for
     // more game moves: a game this long ends here as a draw.
     if (pos.game_ply >= MAX_GAME_MOVES) {
@@ -450,25 +450,29 @@ void think() {
     const int head = root_begin();
 
     report().chosen_move(head);
-    if (pondering) return;  // a ponder search only predicts and fills the table
+    if (limits.pondering) return;  // a ponder search only predicts and fills the table
     report().statistics();
 
     make_move(head);
-    if (ponder_enabled) {
-        pondering = 1;
-        think();
+    // The ponder search: the same limits on the opponent's time, for the position after
+    // the move; its value is what it leaves in the table.
+    const bool pondered = ponder_enabled != 0;
+    if (pondered) {
+        SearchLimits on_their_time = given;
+        on_their_time.pondering = true;
+        think(on_their_time);
     }
     if (!test_mode) report().side_banner();
 
-    // Read after the ponder search, which leaves pondering set until the next
-    // command-started search: a search followed by pondering announces no mate.
-    if (pondering || score < ANNOUNCE_SCORE) return;
+    // A search followed by pondering announces no mate.
+    if (pondered || score < ANNOUNCE_SCORE) return;
     const int n = (ANNOUNCE_BASE - score) / 2;
     if (n == 0) report().mate_delivered();
     else report().mate_ahead(n);
 }
 
-RootResult search_position() {
+RootResult search_position(const SearchLimits& given) {
+    limits = given;
     RootResult result;
     const int legal_moves = prepare_root();
     if (legal_moves == 0) return result;

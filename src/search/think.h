@@ -6,11 +6,8 @@
 #include <cstdint>
 
 #include "position/types.h"
+#include "search/game.h"
 
-extern int pondering;  // 1 during a search on the opponent's time; set by think, cleared by the loops
-
-// Decide, print and make the engine's move for the side to move.
-void think();
 
 // The iterative deepening of one search thread over the root list of ply 0, from
 // iteration first_depth on (the first with a full window); returns the score of the
@@ -38,17 +35,33 @@ struct SearchLine {
 inline constexpr int ROOT_MOVES_CAPACITY = MOVES_PER_PLY;
 inline constexpr int MULTIPV_CAPACITY = 64;  // lines one search can report
 
-// What a search may be told beyond time_limit and depth_limit. Written by the UCI loop
-// before each of its searches; the other front ends leave the defaults, which are the
-// plain search.
+// Everything a search is told: handed to think (or search_position) by the front end
+// that starts it, so that no caller sets a global first. The defaults are the engine's
+// own level on the engine's own time.
 struct SearchLimits {
+    int time_ms = DEFAULT_TIME_LIMIT;  // the budget: no iteration starts after half of it, none runs past it
+    int depth = DEFAULT_DEPTH_LIMIT;   // the deepest iteration (held within 1..FULL_WIDTH_PLY_LIMIT)
+    bool pondering = false;            // a search on the opponent's time: no deadline, nothing played
     std::int64_t node_limit = 0;  // stop once the counted nodes reach it; 0: none
     int multipv = 1;              // best root moves reported, each with its own line
     bool fixed_time = false;      // the budget is a time to use, not a limit: iterations start until the deadline
     int only_count = 0;           // searchmoves: the root moves allowed; 0: every move
     std::array<RootMove, ROOT_MOVES_CAPACITY> only_moves{};
 };
+// The running search's limits: think's copy of what it was handed, read by the search,
+// the stop test and the reports. A ponder search leaves its own until the next search.
 extern SearchLimits limits;
+
+// The limits of a search at the level the console and the xboard loop play at.
+inline SearchLimits level_limits() {
+    SearchLimits l;
+    l.time_ms = time_limit;
+    l.depth = depth_limit;
+    return l;
+}
+
+// Decide, print and make the engine's move for the side to move.
+void think(const SearchLimits& given);
 // searchmoves: the root list (ply 0, just generated) keeps only the moves the front end
 // named, in their order of generation. Every search thread applies it to its own list.
 void keep_allowed_root_moves();
@@ -63,4 +76,4 @@ struct RootResult {
 };
 // Searches the side to move by the same iterations as think, printing only thinking
 // lines; plays, announces and resigns nothing.
-RootResult search_position();
+RootResult search_position(const SearchLimits& given);
