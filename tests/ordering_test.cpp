@@ -24,10 +24,10 @@ protected:
     void SetUp() override {
         setup(START);
         clear_ordering();
-        for (auto& row : pv) row.fill({0, 0});
-        hash_move = {0, 0};
+        for (auto& row : ordering.pv) row.fill({0, 0});
+        ordering.hash_move = {0, 0};
     }
-    int& counter(int from, int to) { return history[pos.board[from] + 7][from][to]; }
+    int& counter(int from, int to) { return ordering.history[pos.board[from] + 7][from][to]; }
     // Score of the start position's move from-to as the generator gives it.
     int generated_score(int from, int to) {
         ply = 0;
@@ -44,32 +44,32 @@ TEST_F(Ordering, HistoryGrowsOnlyFromNodesSixPliesDeep) {
     const Move m = quiet(G1, F3);  // Ng1-f3
     cutoff_update(m, 10, 50, 5, 2);
     EXPECT_EQ(counter(G1, F3), 0);
-    EXPECT_EQ(history_max, 0);
+    EXPECT_EQ(ordering.history_max, 0);
     cutoff_update(m, 10, 50, 12, 2);
     EXPECT_EQ(counter(G1, F3), 2);
-    EXPECT_EQ(history_max, 2);
+    EXPECT_EQ(ordering.history_max, 2);
     // Black's knight on the same squares has a plane of its own.
-    EXPECT_EQ(history[-KNIGHT + 7][G1][F3], 0);
+    EXPECT_EQ(ordering.history[-KNIGHT + 7][G1][F3], 0);
 
     counter(G1, F3) = 16999;
     cutoff_update(m, 10, 50, 12, 2);
     EXPECT_EQ(counter(G1, F3), 17001);  // the counter itself runs on
-    EXPECT_EQ(history_max, 17000);
+    EXPECT_EQ(ordering.history_max, 17000);
 }
 
 TEST_F(Ordering, BetaCutoffsShiftTheKillersAndMatesGoToTheirOwnSlot) {
     const Move a = quiet(G1, F3), b = quiet(B1, F3);
     cutoff_update(a, 10, 50, 5, 3);  // above alpha but below beta: no killer
-    EXPECT_EQ(killer1[3], (MovePair{0, 0}));
+    EXPECT_EQ(ordering.killer1[3], (MovePair{0, 0}));
 
     cutoff_update(a, 60, 50, 5, 3);
-    EXPECT_EQ(killer1[3], (MovePair{G1, F3}));
+    EXPECT_EQ(ordering.killer1[3], (MovePair{G1, F3}));
     cutoff_update(b, 60, 50, 5, 3);
-    EXPECT_EQ(killer1[3], (MovePair{B1, F3}));
-    EXPECT_EQ(killer2[3], (MovePair{G1, F3}));
+    EXPECT_EQ(ordering.killer1[3], (MovePair{B1, F3}));
+    EXPECT_EQ(ordering.killer2[3], (MovePair{G1, F3}));
     cutoff_update(b, 60, 50, 5, 3);  // no duplicate test
-    EXPECT_EQ(killer2[3], (MovePair{B1, F3}));
-    EXPECT_EQ(killer1[2], (MovePair{0, 0}));
+    EXPECT_EQ(ordering.killer2[3], (MovePair{B1, F3}));
+    EXPECT_EQ(ordering.killer1[2], (MovePair{0, 0}));
 
     struct Case {
         Move m;
@@ -89,8 +89,8 @@ TEST_F(Ordering, BetaCutoffsShiftTheKillersAndMatesGoToTheirOwnSlot) {
     for (const Case& c : cases) {
         clear_ordering();
         cutoff_update(c.m, c.score, c.score - 1, 5, 4);
-        EXPECT_EQ(mate_killer[4], c.mate) << c.score << " " << c.m.captured << c.m.promotion;
-        EXPECT_EQ(killer1[4], c.first) << c.score << " " << c.m.captured << c.m.promotion;
+        EXPECT_EQ(ordering.mate_killer[4], c.mate) << c.score << " " << c.m.captured << c.m.promotion;
+        EXPECT_EQ(ordering.killer1[4], c.first) << c.score << " " << c.m.captured << c.m.promotion;
     }
 }
 
@@ -111,11 +111,11 @@ TEST_F(Ordering, QuietMovesAreScoredByTheFirstTableThatHoldsThem) {
     const MovePair nf3{G1, F3};
     for (const Case& c : cases) {
         SetUp();
-        if (c.hash) hash_move = nf3;
-        if (c.line) pv[0][0] = nf3;
-        if (c.mate) mate_killer[0] = nf3;
-        if (c.first) killer1[0] = nf3;
-        if (c.second) killer2[0] = nf3;
+        if (c.hash) ordering.hash_move = nf3;
+        if (c.line) ordering.pv[0][0] = nf3;
+        if (c.mate) ordering.mate_killer[0] = nf3;
+        if (c.first) ordering.killer1[0] = nf3;
+        if (c.second) ordering.killer2[0] = nf3;
         counter(G1, F3) = c.counter;
         EXPECT_EQ(generated_score(G1, F3), c.score)
             << c.hash << c.line << c.mate << c.first << c.second << " counter " << c.counter;

@@ -24,11 +24,11 @@ int sq(const char* name) { return square_of(name[0] - 'a' + 1, name[1] - '0'); }
 
 // Row 0 of the principal variation from "e2e4 e7e5 ...".
 void set_line(const std::vector<std::string>& line) {
-    for (auto& row : pv) row.fill({0, 0});
-    for (auto& row : pv_promotion) row.fill(0);
+    for (auto& row : ordering.pv) row.fill({0, 0});
+    for (auto& row : ordering.pv_promotion) row.fill(0);
     for (std::size_t k = 0; k < line.size(); ++k) {
-        pv[0][k] = {sq(line[k].c_str()), sq(line[k].c_str() + 2)};
-        if (line[k].size() == 5) pv_promotion[0][k] = static_cast<std::uint8_t>(std::string(" pnbrq").find(line[k][4]));
+        ordering.pv[0][k] = {sq(line[k].c_str()), sq(line[k].c_str() + 2)};
+        if (line[k].size() == 5) ordering.pv_promotion[0][k] = static_cast<std::uint8_t>(std::string(" pnbrq").find(line[k][4]));
     }
 }
 

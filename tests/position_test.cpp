@@ -239,20 +239,20 @@ TEST(MoveGen, CaptureScoresFollowVictimAttackerAndPawnGuard) {
 TEST(MoveGen, OrderingTablesRaiseQuietMoves) {
     setup(START);
     clear_ordering();
-    hash_move = {G1, 46};
-    pv[0][0] = {B1, 43};
-    killer1[0] = {35, 55};
-    killer2[0] = {34, 54};
-    mate_killer[0] = {34, 54};  // the earlier row of the table wins
-    history[PAWN + 7][31][41] = 77;
+    ordering.hash_move = {G1, 46};
+    ordering.pv[0][0] = {B1, 43};
+    ordering.killer1[0] = {35, 55};
+    ordering.killer2[0] = {34, 54};
+    ordering.mate_killer[0] = {34, 54};  // the earlier row of the table wins
+    ordering.history[PAWN + 7][31][41] = 77;
     const auto list = generated(gen_moves);
     EXPECT_EQ(find(list, "g1f3")->score, 90000);
     EXPECT_EQ(find(list, "b1c3")->score, 80000);
     EXPECT_EQ(find(list, "d2d4")->score, 70000);
     EXPECT_EQ(find(list, "e2e4")->score, 30000);
     EXPECT_EQ(find(list, "a2a3")->score, 77);
-    hash_move = {0, 0};
-    pv[0][0] = {0, 0};
+    ordering.hash_move = {0, 0};
+    ordering.pv[0][0] = {0, 0};
     clear_ordering();
 }
 
@@ -319,10 +319,10 @@ TEST(MoveGen, UnscoredListMatchesTheScoredOne) {
                           "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6"};
     for (const char* fen : fens) {
         setup(fen);
-        hash_move = {E1, G1};
+        ordering.hash_move = {E1, G1};
         const std::vector<Move> scored = generated(gen_moves);
         const std::vector<Move> plain = generated(gen_moves_unscored);
-        hash_move = {0, 0};
+        ordering.hash_move = {0, 0};
         ASSERT_EQ(plain.size(), scored.size()) << fen;
         for (std::size_t i = 0; i < plain.size(); ++i) {
             const Move& a = plain[i];
@@ -468,14 +468,14 @@ int direction_rank(int kind, int from, int to) {
 }
 
 int expected_score(const Move& m, bool quiescence) {
-    const MovePair remembered[] = {hash_move, pv[0][ply], mate_killer[ply], killer1[ply], killer2[ply]};
+    const MovePair remembered[] = {ordering.hash_move, ordering.pv[0][ply], ordering.mate_killer[ply], ordering.killer1[ply], ordering.killer2[ply]};
     const int table_scores[] = {90000, 80000, 70000, 30000, 20000};
     const int tables = quiescence ? 0 : m.captured && !m.ep_capture ? 3 : m.ep_capture ? 0 : 5;
     if (quiescence && remembered[1] == MovePair{m.from, m.to}) return 80000;
     for (int i = 0; i < tables; ++i)
         if (remembered[i] == MovePair{m.from, m.to}) return table_scores[i];
     if (m.ep_capture) return 9000;
-    if (m.captured == 0) return history[pos.board[m.from] + 7][m.from][m.to];
+    if (m.captured == 0) return ordering.history[pos.board[m.from] + 7][m.from][m.to];
     const int v = material_value[m.captured];
     const int a = material_value[std::abs(pos.board[m.from])];
     const bool guarded = pos.board[m.to + 9 * pos.side] == -pos.side * PAWN || pos.board[m.to + 11 * pos.side] == -pos.side * PAWN;
@@ -491,11 +491,11 @@ void check_lists(int depth, int& lists) {
         return MovePair{m.from, m.to};
     };
     if (n > 0) {
-        hash_move = pick(1);
-        pv[0][ply] = pick(2);
-        mate_killer[ply] = pick(3);
-        killer1[ply] = pick(4);
-        killer2[ply] = pick(5);
+        ordering.hash_move = pick(1);
+        ordering.pv[0][ply] = pick(2);
+        ordering.mate_killer[ply] = pick(3);
+        ordering.killer1[ply] = pick(4);
+        ordering.killer2[ply] = pick(5);
     }
     gen_moves();
     const std::vector<Move> full(moves.begin() + list_start[ply], moves.begin() + list_start[ply + 1]);
@@ -534,7 +534,7 @@ void check_lists(int depth, int& lists) {
 }  // namespace
 
 TEST(MoveGen, ListsFollowThePlainRulesOverWholeTrees) {
-    for (auto& plane : history)
+    for (auto& plane : ordering.history)
         for (int from = 0; from < BOARD_CELLS; ++from)
             for (int to = 0; to < BOARD_CELLS; ++to) plane[from][to] = (from * 31 + to * 7) % 1000;
     // Pawns on both edge files, so that a capture wrapping round the board would show.
@@ -546,8 +546,8 @@ TEST(MoveGen, ListsFollowThePlainRulesOverWholeTrees) {
         check_lists(2, lists);
         EXPECT_GT(lists, 100) << fen;
     }
-    hash_move = {0, 0};
-    pv[0].fill({0, 0});
+    ordering.hash_move = {0, 0};
+    ordering.pv[0].fill({0, 0});
     clear_ordering();
 }
 

@@ -33,8 +33,8 @@ const char* const WHITE_FAR_AHEAD = "r3k3/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w K
 void fresh(const char* fen) {
     setup(fen);
     clear_ordering();
-    for (auto& row : pv) row.fill({0, 0});
-    hash_move = {0, 0};
+    for (auto& row : ordering.pv) row.fill({0, 0});
+    ordering.hash_move = {0, 0};
     nodes = qnodes = null_tries = null_cutoffs = 0;
     abort_search = 0;
     iteration_depth = 1;
@@ -92,7 +92,7 @@ TEST(Quiesce, StandPatMarginAndFailHardCaptures) {
             EXPECT_GT(qnodes, 1) << c.fen << " " << c.alpha;
         }
         if (c.line_empty) {
-            EXPECT_EQ(pv[0][0].from, 0) << c.fen << " " << c.alpha;
+            EXPECT_EQ(ordering.pv[0][0].from, 0) << c.fen << " " << c.alpha;
         }
         EXPECT_EQ(position_inconsistency(), "");
     }

@@ -57,8 +57,8 @@ struct SearchOutcome {
 // One fixed-depth search from a fresh setup of the position with the given threads.
 SearchOutcome search_at_depth(const char* fen, int depth, int threads) {
     setup(fen);
-    for (auto& row : pv) row.fill({0, 0});
-    hash_move = {0, 0};
+    for (auto& row : ordering.pv) row.fill({0, 0});
+    ordering.hash_move = {0, 0};
     set_search_threads(threads);
     xboard_mode = 1;
     input_polling = 0;

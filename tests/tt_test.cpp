@@ -98,10 +98,10 @@ TEST_F(TranspositionTable, EntriesOfAnEarlierThreadedSearchGiveWay) {
 TEST_F(TranspositionTable, ProbeSetsTheHashMoveEvenWhenTheScoreIsTooShallow) {
     tt_store(5, BOUND_EXACT, 77, 35, 55);
     int s = -1;
-    hash_move = {0, 0};
+    ordering.hash_move = {0, 0};
     EXPECT_EQ(tt_probe(6, &s), BOUND_NONE);
     EXPECT_EQ(s, 0);
-    EXPECT_EQ(hash_move, (MovePair{35, 55}));
+    EXPECT_EQ(ordering.hash_move, (MovePair{35, 55}));
 
     EXPECT_EQ(tt_probe(5, &s), BOUND_EXACT);
     EXPECT_EQ(s, 77);
@@ -109,7 +109,7 @@ TEST_F(TranspositionTable, ProbeSetsTheHashMoveEvenWhenTheScoreIsTooShallow) {
     const int probes = tt_probes, hits = tt_hits;
     pos.hash_key = KEY + 2ULL * TT_ENTRIES;  // another position in the same slot
     EXPECT_EQ(tt_probe(1, &s), BOUND_NONE);
-    EXPECT_EQ(hash_move, (MovePair{0, 0}));
+    EXPECT_EQ(ordering.hash_move, (MovePair{0, 0}));
     EXPECT_EQ(tt_probes, probes + 1);
     EXPECT_EQ(tt_hits, hits);
 }
@@ -121,7 +121,7 @@ TEST_F(TranspositionTable, AnEntryWithoutABoundKindIsUnusable) {
     tt_write(tt[tt_index(KEY)], f);
     int s = -1;
     EXPECT_EQ(tt_probe(5, &s), BOUND_NONE);
-    EXPECT_EQ(hash_move, (MovePair{35, 55}));
+    EXPECT_EQ(ordering.hash_move, (MovePair{35, 55}));
 }
 
 // Two threads storing into one slot at once can leave one store's data word beside the
@@ -137,9 +137,9 @@ TEST_F(TranspositionTable, AnEntryMixedFromTwoStoresIsAMiss) {
     int s = -1;
     for (const std::uint64_t key : {KEY, other}) {
         pos.hash_key = key;
-        hash_move = {1, 1};
+        ordering.hash_move = {1, 1};
         EXPECT_EQ(tt_probe(1, &s), BOUND_NONE);
-        EXPECT_EQ(hash_move, (MovePair{0, 0}));
+        EXPECT_EQ(ordering.hash_move, (MovePair{0, 0}));
     }
 }
 
@@ -154,13 +154,13 @@ TEST_F(TranspositionTable, AHashMoveThatIsNoMoveOfTheNodeChangesNoList) {
         for (int i = list_start[0]; i < list_start[1]; ++i) out.emplace_back(moves[i].from, moves[i].to, moves[i].score);
         return out;
     };
-    hash_move = {0, 0};
+    ordering.hash_move = {0, 0};
     const auto plain = list();
     ASSERT_FALSE(plain.empty());
     // No man moves so; a black move; empty squares; off the board; the most 7 bits hold.
     for (const MovePair foreign : {MovePair{35, 65}, MovePair{85, 65}, MovePair{44, 54}, MovePair{11, 0},
                                    MovePair{127, 127}, MovePair{0, 55}}) {
-        hash_move = foreign;
+        ordering.hash_move = foreign;
         EXPECT_EQ(list(), plain) << foreign.from << "-" << foreign.to;
     }
 }

@@ -59,8 +59,8 @@ BenchResult bench_position(const char* fen, int depth) {
     setup_fen(fen);
     // The root line and the hash move outlive a search; starting every position from
     // the same empty ones makes its count independent of what ran before it.
-    for (auto& row : pv) row.fill({0, 0});
-    hash_move = {0, 0};
+    for (auto& row : ordering.pv) row.fill({0, 0});
+    ordering.hash_move = {0, 0};
     SearchLimits to_depth;
     to_depth.time_ms = DEPTH_ONLY_TIME_LIMIT;
     to_depth.depth = depth;

@@ -67,14 +67,14 @@ inline std::uint64_t start_bit(const MovePair& p) {
 }
 
 inline ScoreContext score_context() {
-    const MovePair& pv_move = pv[0][ply];
-    return {pair_key(hash_move.from, hash_move.to),
+    const MovePair& pv_move = ordering.pv[0][ply];
+    return {pair_key(ordering.hash_move.from, ordering.hash_move.to),
             pair_key(pv_move.from, pv_move.to),
-            pair_key(mate_killer[ply].from, mate_killer[ply].to),
-            pair_key(killer1[ply].from, killer1[ply].to),
-            pair_key(killer2[ply].from, killer2[ply].to),
-            start_bit(hash_move) | start_bit(pv_move) | start_bit(mate_killer[ply]) | start_bit(killer1[ply]) |
-                start_bit(killer2[ply])};
+            pair_key(ordering.mate_killer[ply].from, ordering.mate_killer[ply].to),
+            pair_key(ordering.killer1[ply].from, ordering.killer1[ply].to),
+            pair_key(ordering.killer2[ply].from, ordering.killer2[ply].to),
+            start_bit(ordering.hash_move) | start_bit(pv_move) | start_bit(ordering.mate_killer[ply]) | start_bit(ordering.killer1[ply]) |
+                start_bit(ordering.killer2[ply])};
 }
 
 // One man's part of the list: where it stands, whether a remembered move starts there,
@@ -87,7 +87,7 @@ struct Mover {
 };
 
 inline Mover mover(const ScoreContext& s, int from) {
-    return {from, &pos.board[from], (s.starts & square_mask(from)) != 0, history[pos.board[from] + 7][from].data()};
+    return {from, &pos.board[from], (s.starts & square_mask(from)) != 0, ordering.history[pos.board[from] + 7][from].data()};
 }
 
 // Quiet moves: the search's memory of good moves, then history.
@@ -388,7 +388,7 @@ struct CaptureContext {
 template <int Side>
 inline CaptureContext capture_context(int floor) {
     const std::uint64_t enemy = Side == WHITE ? pos.black_men : pos.white_men;
-    return {floor, pv[0][ply].from, pv[0][ply].to, enemy,
+    return {floor, ordering.pv[0][ply].from, ordering.pv[0][ply].to, enemy,
             Side == WHITE ? enemy : enemy & ~square_mask(pos.white_king), pos.white_men | pos.black_men};
 }
 

@@ -25,26 +25,26 @@ void sort_rest(int begin, int end) {
 }
 
 void clear_ordering() {
-    mate_killer.fill({0, 0});
-    killer1.fill({0, 0});
-    killer2.fill({0, 0});
-    for (auto& plane : history)
+    ordering.mate_killer.fill({0, 0});
+    ordering.killer1.fill({0, 0});
+    ordering.killer2.fill({0, 0});
+    for (auto& plane : ordering.history)
         for (auto& row : plane) row.fill(0);
-    history_max = 0;
+    ordering.history_max = 0;
 }
 
 void cutoff_update(const Move& m, int score, int beta, int depth, int at_ply) {
     // Counters grow only from deep nodes, so the first iterations of a search
     // order quiet moves purely by generation order and the killers.
-    int& counter = history[pos.board[m.from] + 7][m.from][m.to];
+    int& counter = ordering.history[pos.board[m.from] + 7][m.from][m.to];
     counter += depth / 6;
-    if (counter > history_max) history_max = counter < HISTORY_MAX_CAP ? counter : HISTORY_MAX_CAP;
+    if (counter > ordering.history_max) ordering.history_max = counter < HISTORY_MAX_CAP ? counter : HISTORY_MAX_CAP;
     if (score < beta) return;
     if (score > MATE_THRESHOLD || score < -MATE_THRESHOLD) {
-        mate_killer[at_ply] = {m.from, m.to};
+        ordering.mate_killer[at_ply] = {m.from, m.to};
     } else if (m.captured == 0 && m.promotion < QUEEN) {
-        killer2[at_ply] = killer1[at_ply];
-        killer1[at_ply] = {m.from, m.to};
+        ordering.killer2[at_ply] = ordering.killer1[at_ply];
+        ordering.killer1[at_ply] = {m.from, m.to};
     }
 }
 

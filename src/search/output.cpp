@@ -27,9 +27,9 @@ int kind_of(int code) { return code < 0 ? -code : code; }
 // which protocol readers need to parse the move (the console line never had it).
 void print_line(int max_moves, bool with_promotion) {
     char from[3], to[3];
-    for (int k = 0; k < max_moves && pv[0][k].from != 0; ++k) {
-        std::printf("%s-%s", square_name(pv[0][k].from, from), square_name(pv[0][k].to, to));
-        if (with_promotion && pv_promotion[0][k] != 0) std::putchar(piece_letters[pv_promotion[0][k]]);
+    for (int k = 0; k < max_moves && ordering.pv[0][k].from != 0; ++k) {
+        std::printf("%s-%s", square_name(ordering.pv[0][k].from, from), square_name(ordering.pv[0][k].to, to));
+        if (with_promotion && ordering.pv_promotion[0][k] != 0) std::putchar(piece_letters[ordering.pv_promotion[0][k]]);
         std::putchar(' ');
     }
 }

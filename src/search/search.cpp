@@ -39,10 +39,10 @@ int own_king() { return pos.side == WHITE ? pos.white_king : pos.black_king; }
 // Row p of the principal-variation table becomes m followed by the child's line,
 // up to and including the child's end marker, never past the row's end.
 inline void update_line(int p, const Move& m) {
-    auto& row = pv[p];
-    const auto& child = pv[p + 1];
-    auto& row_promotion = pv_promotion[p];
-    const auto& child_promotion = pv_promotion[p + 1];
+    auto& row = ordering.pv[p];
+    const auto& child = ordering.pv[p + 1];
+    auto& row_promotion = ordering.pv_promotion[p];
+    const auto& child_promotion = ordering.pv_promotion[p + 1];
     row[p] = {m.from, m.to};
     row_promotion[p] = m.promotion;
     for (int j = p + 1; j < PLY_CAPACITY; ++j) {
@@ -94,7 +94,7 @@ inline bool mate_distance_closes(int& alpha, int& beta) {
 // What search() does with a node at depth 0 or below that is not in check: narrow the
 // window by the mate distances and hand it to the quiescence search.
 inline int leaf(int alpha, int beta) {
-    pv[ply][ply].from = 0;
+    ordering.pv[ply][ply].from = 0;
     if (mate_distance_closes(alpha, beta)) return alpha;
     return quiesce(alpha, beta);
 }
@@ -113,7 +113,7 @@ int quiesce(int alpha, int beta) {
     const int stand_pat = evaluate(alpha, beta);
     if (stand_pat >= beta) return stand_pat;
     if (stand_pat >= alpha) alpha = stand_pat;
-    pv[ply][ply].from = 0;
+    ordering.pv[ply][ply].from = 0;
     // The last row of the per-ply tables has no child row: a line this long stands pat.
     if (ply >= PLY_CAPACITY - 1) return stand_pat;
 
@@ -151,7 +151,7 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
     if (abort_search) return beta;  // unwinding: see quiesce
     // Step 1: the node's kind comes from the window it was given.
     const bool pv_node = beta - alpha > 1;
-    pv[ply][ply].from = 0;
+    ordering.pv[ply][ply].from = 0;
 
     // Step 2.
     if (mate_distance_closes(alpha, beta)) return alpha;
@@ -189,7 +189,7 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
 
     // Step 10.
     const int eval = in_check ? 0 : evaluate(alpha, beta);
-    const MovePair probe_move = hash_move;
+    const MovePair probe_move = ordering.hash_move;
     const bool both_have_pieces = pos.white_pieces > 0 && pos.black_pieces > 0;
     const bool ordinary_beta = beta > -MATE_THRESHOLD && beta < MATE_THRESHOLD;
     const bool may_prune = !in_check && !pv_node && both_have_pieces && ordinary_beta;
@@ -243,18 +243,18 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
         }
         // The searches above probed other positions; the node orders its own moves
         // by its own probe's move, restored here.
-        hash_move = probe_move;
+        ordering.hash_move = probe_move;
     }
 
     // Step 13: internal iterative deepening finds a first move to try.
     const int iid_depth = first_root_move ? 6 : 8;
-    if (depth >= iid_depth && hash_move.from == 0 && hash_move.to == 0) {
+    if (depth >= iid_depth && ordering.hash_move.from == 0 && ordering.hash_move.to == 0) {
         if (first_root_move) {
             search(alpha, beta, depth - 2, 0, 2);
-            hash_move = pv[ply][ply];
+            ordering.hash_move = ordering.pv[ply][ply];
         } else if (!in_check && eval >= beta - IID_MARGIN) {
             search(alpha, beta, depth / 2, 0, 2);
-            hash_move = pv[ply][ply];
+            ordering.hash_move = ordering.pv[ply][ply];
         }
     }
 
@@ -308,7 +308,7 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
         // of their running maximum, read as it stands now). The piece counts are those
         // after the move.
         const bool late_quiet = !in_check && ext == 0 && !mate_threat && pos.white_pieces > 0 && pos.black_pieces > 0 &&
-                                m.castle == 0 && m.promotion == 0 && order < history_max / 2;
+                                m.castle == 0 && m.promotion == 0 && order < ordering.history_max / 2;
 
         if (depth < PRUNE_DEPTHS && late_quiet && !pv_node && m.ep_capture == 0 &&
             legal >= prune_move_count[depth] && alpha > 16 * depth + 256) {

@@ -50,16 +50,16 @@ thread_local constinit int best_line_length = 0;
 
 // The root line: the move followed by the line of ply 1, up to its end marker.
 void set_root_line(const Move& m) {
-    pv[0][0] = {m.from, m.to};
-    pv_promotion[0][0] = m.promotion;
+    ordering.pv[0][0] = {m.from, m.to};
+    ordering.pv_promotion[0][0] = m.promotion;
     for (int k = 1; k < PLY_CAPACITY; ++k) {
-        pv[0][k] = pv[1][k];
-        pv_promotion[0][k] = pv_promotion[1][k];
-        if (pv[1][k].from == 0) break;
+        ordering.pv[0][k] = ordering.pv[1][k];
+        ordering.pv_promotion[0][k] = ordering.pv_promotion[1][k];
+        if (ordering.pv[1][k].from == 0) break;
     }
     best_line_length = 0;
-    for (int k = 0; k < PLY_CAPACITY && pv[0][k].from != 0; ++k)
-        best_line[best_line_length++] = {pv[0][k].from, pv[0][k].to, pv_promotion[0][k]};
+    for (int k = 0; k < PLY_CAPACITY && ordering.pv[0][k].from != 0; ++k)
+        best_line[best_line_length++] = {ordering.pv[0][k].from, ordering.pv[0][k].to, ordering.pv_promotion[0][k]};
 }
 
 void report_new_best(int depth, int score) { report().new_best(depth, score, best_line.data(), best_line_length); }
@@ -132,7 +132,7 @@ int iterate(int legal_moves, int first_depth) {
         for (int j = 0; root_begin() + j < root_end(); ++j) {
             if (abort_search) break;
             const int idx = root_begin() + j;
-            pv[0][0].from = 0;
+            ordering.pv[0][0].from = 0;
             if (main_thread) report().progress(d, j + 1, idx);
             if (alpha >= MATE_THRESHOLD && mate_settled(d, alpha, proved)) {
                 finished = true;
@@ -250,7 +250,7 @@ int iterate_multipv(int legal_moves, int lines) {
             int best = -INFINITE_SCORE;
             bool searched = false;
             for (int idx = first; idx < root_end() && !abort_search; ++idx) {
-                pv[0][0].from = 0;
+                ordering.pv[0][0].from = 0;
                 if (moves[idx].captured == KING) continue;
                 make_move(idx);
                 if (!last_move_legal()) {

@@ -96,13 +96,13 @@ inline int tt_probe(int depth, int* score) {
     TTEntry& e = tt[tt_index(pos.hash_key)];
     const std::uint64_t data = tt_load(e.data);
     if ((tt_load(e.check) ^ data) != pos.hash_key) {
-        hash_move = {0, 0};
+        ordering.hash_move = {0, 0};
         *score = 0;
         return BOUND_NONE;
     }
     ++tt_hits;
     // The move is useful for ordering even when the entry is too shallow to trust.
-    hash_move = {tt_move_from(data), tt_move_to(data)};
+    ordering.hash_move = {tt_move_from(data), tt_move_to(data)};
     if (tt_depth(data) < depth) {
         *score = 0;
         return BOUND_NONE;
