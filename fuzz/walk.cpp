@@ -31,7 +31,7 @@ void walk_tree(int depth) {
     // the position is recorded after it.
     gen_moves();
     const PositionSnapshot before = take_snapshot();
-    const int begin = list_start[ply], end = list_start[ply + 1];
+    const int begin = tree.list_start[tree.ply], end = tree.list_start[tree.ply + 1];
     for (int i = begin; i < end; ++i) {
         make_move(i);
         if (depth > 1 && last_move_legal()) walk_tree(depth - 1);

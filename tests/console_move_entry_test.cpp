@@ -124,11 +124,11 @@ TEST(EnterMove, RefusalsLeaveThePositionUnchanged) {
 
 TEST(EnterMove, PlyBelowZeroIsTreatedAsZero) {
     setup(START);
-    ply = -3;
+    tree.ply = -3;
     char text[] = "e2e4";
     EXPECT_EQ(enter_move(text), 1);
     EXPECT_EQ(pos.board[square_of(5, 4)], PAWN);
-    EXPECT_EQ(ply, 1);
+    EXPECT_EQ(tree.ply, 1);
 }
 
 TEST(EnterMove, AFullGameHistoryTakesNoFurtherMove) {

@@ -13,11 +13,11 @@
 
 namespace {
 void play(const std::string& text) {
-    ply = 0;
+    tree.ply = 0;
     gen_moves();
     char a[3], b[3];
-    for (int i = list_start[0]; i < list_start[1]; ++i)
-        if (std::string(square_name(moves[i].from, a)) + square_name(moves[i].to, b) == text) {
+    for (int i = tree.list_start[0]; i < tree.list_start[1]; ++i)
+        if (std::string(square_name(tree.moves[i].from, a)) + square_name(tree.moves[i].to, b) == text) {
             make_move(i);
             return;
         }

@@ -195,10 +195,10 @@ TEST(EvalDriver, UnstoppablePasserRace) {
 TEST(Development, CountsAndCentreAfterFirstMove) {
     setup(START);
     init_game();
-    ply = 0;
+    tree.ply = 0;
     gen_moves();
-    for (int i = list_start[0]; i < list_start[1]; ++i)
-        if (moves[i].from == sq("e2") && moves[i].to == sq("e4")) {
+    for (int i = tree.list_start[0]; i < tree.list_start[1]; ++i)
+        if (tree.moves[i].from == sq("e2") && tree.moves[i].to == sq("e4")) {
             make_move(i);
             break;
         }
@@ -449,11 +449,11 @@ TEST(Pawns, CachedFormationMatchesTheTerms) {
         for (int round = 0; round < 2; ++round) {
             setup(fen);
             if (round == 1) {  // the same pawns behind a different piece placement
-                ply = 0;
+                tree.ply = 0;
                 gen_moves();
                 bool moved = false;
-                for (int i = list_start[0]; i < list_start[1] && !moved; ++i) {
-                    const Move m = moves[i];
+                for (int i = tree.list_start[0]; i < tree.list_start[1] && !moved; ++i) {
+                    const Move m = tree.moves[i];
                     if (m.captured != 0 || pos.board[m.from] == PAWN || pos.board[m.from] == -PAWN) continue;
                     make_move(i);
                     moved = last_move_legal() != 0;

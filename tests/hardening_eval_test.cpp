@@ -14,7 +14,7 @@ namespace {
 
 int score_of(const char* fen) {
     setup(fen);
-    ply = 0;
+    tree.ply = 0;
     return evaluate(-INFINITE_SCORE, INFINITE_SCORE);
 }
 

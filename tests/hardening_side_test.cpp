@@ -25,11 +25,11 @@ void play(const char* text) {
 void expect_every_move_consistent(const char* when) {
     gen_moves();
     const PositionSnapshot before = take_snapshot();
-    for (int i = list_start[ply]; i < list_start[ply + 1]; ++i) {
+    for (int i = tree.list_start[tree.ply]; i < tree.list_start[tree.ply + 1]; ++i) {
         make_move(i);
-        EXPECT_EQ(position_inconsistency(), "") << when << ", move " << i - list_start[ply];
+        EXPECT_EQ(position_inconsistency(), "") << when << ", move " << i - tree.list_start[tree.ply];
         take_back();
-        EXPECT_TRUE(take_snapshot() == before) << when << ", move " << i - list_start[ply];
+        EXPECT_TRUE(take_snapshot() == before) << when << ", move " << i - tree.list_start[tree.ply];
     }
 }
 

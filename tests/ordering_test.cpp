@@ -30,11 +30,11 @@ protected:
     int& counter(int from, int to) { return ordering.history[pos.board[from] + 7][from][to]; }
     // Score of the start position's move from-to as the generator gives it.
     int generated_score(int from, int to) {
-        ply = 0;
-        list_start[0] = 0;
+        tree.ply = 0;
+        tree.list_start[0] = 0;
         gen_moves();
-        for (int i = list_start[0]; i < list_start[1]; ++i)
-            if (moves[i].from == from && moves[i].to == to) return moves[i].score;
+        for (int i = tree.list_start[0]; i < tree.list_start[1]; ++i)
+            if (tree.moves[i].from == from && tree.moves[i].to == to) return tree.moves[i].score;
         ADD_FAILURE() << "no move " << from << "-" << to;
         return -1;
     }
@@ -123,16 +123,16 @@ TEST_F(Ordering, QuietMovesAreScoredByTheFirstTableThatHoldsThem) {
 }
 
 TEST_F(Ordering, PickTakesTheBestScoreFirstAndTheEarliestAmongEquals) {
-    ply = 0;
-    list_start[0] = 0;
+    tree.ply = 0;
+    tree.list_start[0] = 0;
     gen_moves();
-    const int begin = list_start[0], end = list_start[1];
+    const int begin = tree.list_start[0], end = tree.list_start[1];
     ASSERT_EQ(end - begin, 20);
     // After the clear every start-position move scores 0: generation order.
-    for (int i = begin; i < end; ++i) ASSERT_EQ(moves[i].score, 0);
-    moves[begin + 7].score = 500;
-    moves[begin + 3].score = 500;
-    moves[begin + 12].score = -31999;
+    for (int i = begin; i < end; ++i) ASSERT_EQ(tree.moves[i].score, 0);
+    tree.moves[begin + 7].score = 500;
+    tree.moves[begin + 3].score = 500;
+    tree.moves[begin + 12].score = -31999;
     int score = 0;
     EXPECT_EQ(pick_move(&score), begin + 3);
     EXPECT_EQ(score, 500);
@@ -154,19 +154,19 @@ TEST_F(Ordering, PickTakesTheBestScoreFirstAndTheEarliestAmongEquals) {
 TEST_F(Ordering, LongListsArePickedInTheSameOrderAsByScanning) {
     std::mt19937 rng(7);
     for (int round = 0; round < 50; ++round) {
-        ply = 0;
-        list_start[0] = 0;
+        tree.ply = 0;
+        tree.list_start[0] = 0;
         gen_moves();
-        const int begin = list_start[0], end = list_start[1];
+        const int begin = tree.list_start[0], end = tree.list_start[1];
         std::vector<int> expected;
         for (int i = begin; i < end; ++i) {
-            moves[i].score = static_cast<int>(rng() % 6) * 100 - (round % 2 ? 31999 : 0);
+            tree.moves[i].score = static_cast<int>(rng() % 6) * 100 - (round % 2 ? 31999 : 0);
             expected.push_back(i);
         }
         std::stable_sort(expected.begin(), expected.end(),
-                         [](int a, int b) { return moves[a].score > moves[b].score; });
+                         [](int a, int b) { return tree.moves[a].score > tree.moves[b].score; });
         std::vector<int> expected_scores, picked, scores;
-        for (int i : expected) expected_scores.push_back(moves[i].score);
+        for (int i : expected) expected_scores.push_back(tree.moves[i].score);
         int score = 0;
         for (int idx; (idx = pick_move(&score)) >= 0;) {
             picked.push_back(idx);
@@ -186,19 +186,19 @@ TEST_F(Ordering, ShortListsArePickedBestFirstAndSkipSpentMoves) {
     std::mt19937 rng(11);
     for (int length = 6; length >= 0; --length) {
         for (int round = 0; round < 20; ++round) {
-            ply = 0;
-            list_start[0] = 0;
+            tree.ply = 0;
+            tree.list_start[0] = 0;
             gen_moves();
-            const int begin = list_start[0];
-            list_start[1] = begin + length;
+            const int begin = tree.list_start[0];
+            tree.list_start[1] = begin + length;
             std::vector<int> expected;
             for (int i = begin; i < begin + length; ++i) {
                 const int draw = static_cast<int>(rng() % 4);
-                moves[i].score = draw == 0 ? -INFINITE_SCORE : draw * 100;  // -INFINITE_SCORE: spent
+                tree.moves[i].score = draw == 0 ? -INFINITE_SCORE : draw * 100;  // -INFINITE_SCORE: spent
                 if (draw != 0) expected.push_back(i);
             }
             std::stable_sort(expected.begin(), expected.end(),
-                             [](int a, int b) { return moves[a].score > moves[b].score; });
+                             [](int a, int b) { return tree.moves[a].score > tree.moves[b].score; });
             std::vector<int> picked;
             int score = 0;
             for (int idx; (idx = pick_move(&score)) >= 0;) {

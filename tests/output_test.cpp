@@ -34,7 +34,7 @@ void set_line(const std::vector<std::string>& line) {
 
 std::string move_text(const char* fen, Move m, int xboard) {
     setup(fen);
-    moves[0] = m;
+    tree.moves[0] = m;
     xboard_mode = xboard;
     const std::string out = capture_stdout([] { print_move(0); });
     xboard_mode = 0;

@@ -31,9 +31,9 @@ std::string move_text(const Move& m) {
 }
 
 std::vector<Move> generated(void (*gen)()) {
-    ply = 0;
+    tree.ply = 0;
     gen();
-    return {moves.begin() + list_start[0], moves.begin() + list_start[1]};
+    return {tree.moves.begin() + tree.list_start[0], tree.moves.begin() + tree.list_start[1]};
 }
 
 std::vector<std::string> texts(const std::vector<Move>& list) {
@@ -50,10 +50,10 @@ const Move* find(const std::vector<Move>& list, const std::string& text) {
 
 // Plays a move of the ply-0 list by its text; returns false when not generated.
 bool play(const std::string& text) {
-    ply = 0;
+    tree.ply = 0;
     gen_moves();
-    for (int i = list_start[0]; i < list_start[1]; ++i)
-        if (move_text(moves[i]) == text) {
+    for (int i = tree.list_start[0]; i < tree.list_start[1]; ++i)
+        if (move_text(tree.moves[i]) == text) {
             make_move(i);
             return true;
         }
@@ -67,25 +67,25 @@ void walk(int depth, int& checked) {
     const int in_check = attacked(pos.side == WHITE ? pos.white_king : pos.black_king, -pos.side);
     const std::uint64_t pinned = pinned_men();
     gen_moves();
-    for (int i = list_start[ply]; i < list_start[ply + 1]; ++i) {
+    for (int i = tree.list_start[tree.ply]; i < tree.list_start[tree.ply + 1]; ++i) {
         const PositionSnapshot before = take_snapshot();
         make_move(i);
         // The quick legality tests must agree with the full attack test: along one ray,
         // from the pins, and with every man taken as possibly pinned.
         const int legal = last_move_legal();
-        ASSERT_EQ(legal, !attacked(pos.side == WHITE ? pos.black_king : pos.white_king, pos.side)) << move_text(moves[i]);
-        ASSERT_EQ(made_move_legal(in_check, pinned), legal) << move_text(moves[i]);
-        ASSERT_EQ(made_move_legal(in_check, EVERY_MAN), legal) << move_text(moves[i]);
+        ASSERT_EQ(legal, !attacked(pos.side == WHITE ? pos.black_king : pos.white_king, pos.side)) << move_text(tree.moves[i]);
+        ASSERT_EQ(made_move_legal(in_check, pinned), legal) << move_text(tree.moves[i]);
+        ASSERT_EQ(made_move_legal(in_check, EVERY_MAN), legal) << move_text(tree.moves[i]);
         if (legal) {
-            ASSERT_EQ(position_inconsistency(), "") << move_text(moves[i]);
+            ASSERT_EQ(position_inconsistency(), "") << move_text(tree.moves[i]);
             // So must the check test that looks at the move alone.
             ASSERT_EQ(move_gives_check(), attacked(pos.side == WHITE ? pos.white_king : pos.black_king, -pos.side))
-                << move_text(moves[i]);
+                << move_text(tree.moves[i]);
             walk(depth - 1, checked);
             ++checked;
         }
         take_back();
-        ASSERT_TRUE(take_snapshot() == before) << "take back of " << move_text(moves[i]);
+        ASSERT_TRUE(take_snapshot() == before) << "take back of " << move_text(tree.moves[i]);
     }
 }
 
@@ -207,7 +207,7 @@ TEST(MoveGen, StartPositionOrderAndScores) {
                                             "c7c6", "c7c5", "b7b6", "b7b5", "a7a6", "a7a5"};
     EXPECT_EQ(texts(generated(gen_moves)), black);
     EXPECT_TRUE(generated(gen_captures).empty());
-    EXPECT_EQ(list_start[1], list_start[0]);
+    EXPECT_EQ(tree.list_start[1], tree.list_start[0]);
 }
 
 TEST(MoveGen, CaptureScoresFollowVictimAttackerAndPawnGuard) {
@@ -341,7 +341,7 @@ namespace {
 // legal one.
 template <typename Visit>
 void for_each_legal_child(Visit visit) {
-    for (int i = list_start[ply]; i < list_start[ply + 1]; ++i) {
+    for (int i = tree.list_start[tree.ply]; i < tree.list_start[tree.ply + 1]; ++i) {
         make_move(i);
         if (last_move_legal()) visit();
         take_back();
@@ -353,7 +353,7 @@ void for_each_legal_child(Visit visit) {
 // that over whole trees.
 void check_capture_ties(int depth, int& lists) {
     gen_captures();
-    std::vector<Move> list(moves.begin() + list_start[ply], moves.begin() + list_start[ply + 1]);
+    std::vector<Move> list(tree.moves.begin() + tree.list_start[tree.ply], tree.moves.begin() + tree.list_start[tree.ply + 1]);
     ++lists;
     for (std::size_t a = 0; a < list.size(); ++a)
         for (std::size_t b = a + 1; b < list.size(); ++b)
@@ -391,11 +391,11 @@ namespace {
 // follow the capture list itself, as the quiescence search does, so the notes chain.
 void check_capture_notes(int full_plies, int capture_plies, int& lists) {
     gen_captures();
-    const std::vector<Move> from_note(moves.begin() + list_start[ply], moves.begin() + list_start[ply + 1]);
-    ++ply;
+    const std::vector<Move> from_note(tree.moves.begin() + tree.list_start[tree.ply], tree.moves.begin() + tree.list_start[tree.ply + 1]);
+    ++tree.ply;
     gen_captures();
-    const std::vector<Move> sorted(moves.begin() + list_start[ply], moves.begin() + list_start[ply + 1]);
-    --ply;
+    const std::vector<Move> sorted(tree.moves.begin() + tree.list_start[tree.ply], tree.moves.begin() + tree.list_start[tree.ply + 1]);
+    --tree.ply;
     ASSERT_EQ(texts(from_note), texts(sorted));
     for (std::size_t i = 0; i < sorted.size(); ++i) ASSERT_EQ(from_note[i].score, sorted[i].score);
     ++lists;
@@ -437,9 +437,9 @@ TEST(MoveGen, CaptureFloorDropsOnlyCheapVictims) {
             std::vector<std::string> expected;
             for (const Move& m : generated(gen_captures))
                 if (m.promotion == QUEEN || material_value[m.captured] > floor) expected.push_back(move_text(m));
-            ply = 0;
+            tree.ply = 0;
             gen_captures(floor);
-            const std::vector<Move> list(moves.begin() + list_start[0], moves.begin() + list_start[1]);
+            const std::vector<Move> list(tree.moves.begin() + tree.list_start[0], tree.moves.begin() + tree.list_start[1]);
             EXPECT_EQ(texts(list), expected) << fen << " floor " << floor;
         }
     }
@@ -468,7 +468,7 @@ int direction_rank(int kind, int from, int to) {
 }
 
 int expected_score(const Move& m, bool quiescence) {
-    const MovePair remembered[] = {ordering.hash_move, ordering.pv[0][ply], ordering.mate_killer[ply], ordering.killer1[ply], ordering.killer2[ply]};
+    const MovePair remembered[] = {ordering.hash_move, ordering.pv[0][tree.ply], ordering.mate_killer[tree.ply], ordering.killer1[tree.ply], ordering.killer2[tree.ply]};
     const int table_scores[] = {90000, 80000, 70000, 30000, 20000};
     const int tables = quiescence ? 0 : m.captured && !m.ep_capture ? 3 : m.ep_capture ? 0 : 5;
     if (quiescence && remembered[1] == MovePair{m.from, m.to}) return 80000;
@@ -485,20 +485,20 @@ int expected_score(const Move& m, bool quiescence) {
 void check_lists(int depth, int& lists) {
     // Remembered moves drawn from this node's own list, so that they hit.
     gen_moves_unscored();
-    const int n = list_start[ply + 1] - list_start[ply];
+    const int n = tree.list_start[tree.ply + 1] - tree.list_start[tree.ply];
     auto pick = [&](int k) {
-        const Move& m = moves[list_start[ply] + (k * 7 + lists) % n];
+        const Move& m = tree.moves[tree.list_start[tree.ply] + (k * 7 + lists) % n];
         return MovePair{m.from, m.to};
     };
     if (n > 0) {
         ordering.hash_move = pick(1);
-        ordering.pv[0][ply] = pick(2);
-        ordering.mate_killer[ply] = pick(3);
-        ordering.killer1[ply] = pick(4);
-        ordering.killer2[ply] = pick(5);
+        ordering.pv[0][tree.ply] = pick(2);
+        ordering.mate_killer[tree.ply] = pick(3);
+        ordering.killer1[tree.ply] = pick(4);
+        ordering.killer2[tree.ply] = pick(5);
     }
     gen_moves();
-    const std::vector<Move> full(moves.begin() + list_start[ply], moves.begin() + list_start[ply + 1]);
+    const std::vector<Move> full(tree.moves.begin() + tree.list_start[tree.ply], tree.moves.begin() + tree.list_start[tree.ply + 1]);
     for (const Move& m : full)
         if (m.promotion == 0) {
             ASSERT_EQ(m.score, expected_score(m, false)) << move_text(m);
@@ -518,7 +518,7 @@ void check_lists(int depth, int& lists) {
         std::stable_sort(expected.begin(), expected.end(),
                          [&](const Move& a, const Move& b) { return order(a) < order(b); });
         gen_captures();
-        const std::vector<Move> quiet_free(moves.begin() + list_start[ply], moves.begin() + list_start[ply + 1]);
+        const std::vector<Move> quiet_free(tree.moves.begin() + tree.list_start[tree.ply], tree.moves.begin() + tree.list_start[tree.ply + 1]);
         ASSERT_EQ(texts(quiet_free), texts(expected));
         for (const Move& m : quiet_free) {
             ASSERT_EQ(m.captured, std::abs(pos.board[m.to])) << move_text(m);

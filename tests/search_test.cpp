@@ -46,17 +46,17 @@ void fresh(const char* fen) {
 
 // Searches at a given height above the root, as the node would be reached there.
 int search_at(int height, int alpha, int beta, int depth, int null_ok, int check_hint) {
-    ply = height;
-    list_start[height] = 0;
+    tree.ply = height;
+    tree.list_start[height] = 0;
     const int s = search(alpha, beta, depth, null_ok, check_hint);
-    ply = 0;
+    tree.ply = 0;
     return s;
 }
 
 void play(int from, int to) {
     gen_moves();
-    for (int i = list_start[ply]; i < list_start[ply + 1]; ++i)
-        if (moves[i].from == from && moves[i].to == to) {
+    for (int i = tree.list_start[tree.ply]; i < tree.list_start[tree.ply + 1]; ++i)
+        if (tree.moves[i].from == from && tree.moves[i].to == to) {
             make_move(i);
             return;
         }
@@ -144,7 +144,7 @@ TEST(Search, AnyRepetitionSinceTheLastIrreversibleMoveIsADraw) {
     play(f6, G8);
     ASSERT_EQ(pos.fifty, 4);
     const int game_moves = pos.game_ply;
-    ply = 0;
+    tree.ply = 0;
     const long evals = short_evals + full_evals;
     EXPECT_EQ(search_at(0, -100, 100, 3, 1, 2), 0);
     EXPECT_EQ(nodes, 1);
@@ -183,7 +183,7 @@ TEST(Search, AStopAtThePollReturnsBetaAndRestoresThePosition) {
     const PositionSnapshot before = take_snapshot();
     deadline = 0;  // long past
     nodes = 8191;  // the next counted node polls
-    ply = 0;
+    tree.ply = 0;
     EXPECT_EQ(search(-50, 70, 1, 0, 2), 70);
     EXPECT_EQ(abort_search, 1);
     EXPECT_EQ(take_snapshot(), before);
@@ -210,8 +210,8 @@ TEST(Search, FixedDepthSearchesAreRepeatableAndLeaveThePositionAsFound) {
         fresh(fen);
         const PositionSnapshot before = take_snapshot();
         iteration_depth = 5;
-        ply = 0;
-        list_start[0] = 0;
+        tree.ply = 0;
+        tree.list_start[0] = 0;
         const int s = search(-INFINITE_SCORE, INFINITE_SCORE, 5, 1, 2);
         EXPECT_EQ(take_snapshot(), before);
         if (run == 0) {

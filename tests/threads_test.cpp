@@ -155,10 +155,10 @@ public:
     // The legal moves of the side to move, as "e2e4" texts (promotions to a queen).
     std::vector<std::string> legal_moves() {
         std::vector<std::string> found;
-        ply = 0;
+        tree.ply = 0;
         gen_moves();
-        for (int i = list_start[0]; i < list_start[1]; ++i) {
-            const Move m = moves[i];
+        for (int i = tree.list_start[0]; i < tree.list_start[1]; ++i) {
+            const Move m = tree.moves[i];
             if (m.promotion != 0 && m.promotion != QUEEN) continue;
             make_move(i);
             if (last_move_legal()) {
@@ -167,7 +167,7 @@ public:
             }
             take_back();
         }
-        ply = 0;
+        tree.ply = 0;
         return found;
     }
     // Plays "e2e4"-style text; false when it is no legal move here.
@@ -175,15 +175,15 @@ public:
         if (text.size() < 4) return false;
         const int from = (text[0] - 'a' + 1) + 10 * (text[1] - '1' + 2);
         const int to = (text[2] - 'a' + 1) + 10 * (text[3] - '1' + 2);
-        ply = 0;
+        tree.ply = 0;
         gen_moves();
-        for (int i = list_start[0]; i < list_start[1]; ++i) {
-            const Move& m = moves[i];
+        for (int i = tree.list_start[0]; i < tree.list_start[1]; ++i) {
+            const Move& m = tree.moves[i];
             if (m.from != from || m.to != to) continue;
             if (text.size() > 4 && m.promotion != piece_kind_from_letter(text[4])) continue;
             make_move(i);
             if (last_move_legal()) {
-                ply = 0;
+                tree.ply = 0;
                 return true;
             }
             take_back();

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         setup("8/8/8/8/8/8/8/K6k w - - 0 1");
         pos.hash_key = KEY;
-        ply = 0;
+        tree.ply = 0;
     }
     TTFields slot(std::uint64_t key) { return tt_read(tt[tt_index(key)]); }
 };
@@ -39,10 +39,10 @@ TEST_F(TranspositionTable, MateScoresTravelAsDistancesFromTheStoredNode) {
     };
     for (const Case& c : cases) {
         tt_clear();
-        ply = c.store_ply;
+        tree.ply = c.store_ply;
         tt_store(4, c.bound, c.score, 35, 55);
         EXPECT_EQ(slot(KEY).score, c.stored) << c.score;
-        ply = c.probe_ply;
+        tree.ply = c.probe_ply;
         int s = 0;
         EXPECT_EQ(tt_probe(4, &s), c.bound) << c.score;
         EXPECT_EQ(s, c.read) << c.score;
@@ -147,11 +147,11 @@ TEST_F(TranspositionTable, AnEntryMixedFromTwoStoresIsAMiss) {
 // generators only compare it with the moves they make, so it changes nothing.
 TEST_F(TranspositionTable, AHashMoveThatIsNoMoveOfTheNodeChangesNoList) {
     setup("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
-    ply = 0;
+    tree.ply = 0;
     const auto list = [] {
         gen_moves();
         std::vector<std::tuple<int, int, int>> out;
-        for (int i = list_start[0]; i < list_start[1]; ++i) out.emplace_back(moves[i].from, moves[i].to, moves[i].score);
+        for (int i = tree.list_start[0]; i < tree.list_start[1]; ++i) out.emplace_back(tree.moves[i].from, tree.moves[i].to, tree.moves[i].score);
         return out;
     };
     ordering.hash_move = {0, 0};

@@ -59,7 +59,7 @@ void cmd_uci() {
 void cmd_new() { init_game(); }
 
 void cmd_eval() {
-    ply = 0;
+    tree.ply = 0;
     std::printf("Evaluacion: %d\n", evaluate(-INFINITE_SCORE, INFINITE_SCORE));
 }
 
@@ -174,14 +174,14 @@ void set_level() {
 
 void list_moves() {
     // Take-backs after the engine's move can leave the ply below 0; no list starts there.
-    const int p = ply < 0 ? 0 : ply;
-    const int s = list_start[p];
-    std::printf("\n Lista de movimientos, hay %d \n", move_count - s);
-    std::printf("\n Lista de movimientos, hay %d \n", list_start[p + 1] - s);
-    for (int i = s; i < move_count; ++i) {
+    const int p = tree.ply < 0 ? 0 : tree.ply;
+    const int s = tree.list_start[p];
+    std::printf("\n Lista de movimientos, hay %d \n", tree.move_count - s);
+    std::printf("\n Lista de movimientos, hay %d \n", tree.list_start[p + 1] - s);
+    for (int i = s; i < tree.move_count; ++i) {
         std::printf(" %d  ", i);
         print_move(i);
-        std::printf(" %d  \n", moves[i].score);
+        std::printf(" %d  \n", tree.moves[i].score);
     }
     std::fputs("\n", stdout);
 }

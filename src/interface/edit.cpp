@@ -76,8 +76,8 @@ void edit_position() {
     // Every piece counts as moved, so no castling is possible afterwards.
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) pos.touched[sq] = 1;
     // The search limits stay as they were set, as after a FEN setup.
-    list_start[0] = 0;
-    ply = 0;
+    tree.list_start[0] = 0;
+    tree.ply = 0;
     pos.fifty = 0;
     pos.game_ply = 0;
     pos.ep_square = 0;

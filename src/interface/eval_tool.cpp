@@ -14,7 +14,7 @@ namespace {
 bool print_evaluation(const char* fen) {
     // Setup clears both tables, so every record is judged from scratch.
     if (!setup_fen(fen, FenRefusal::KeepPosition)) return false;
-    ply = 0;
+    tree.ply = 0;
     std::printf("Evaluacion: %d\n", evaluate(-INFINITE_SCORE, INFINITE_SCORE));
     return true;
 }

@@ -58,15 +58,15 @@ bool write_file_for_real(const char* path, const std::string& text) { return wri
 bool (*write_text_file)(const char* path, const std::string& text) = write_file_for_real;
 
 GameRecord read_game_record() {
-    const int now_side = pos.side, now_ep = pos.ep_square, now_fifty = pos.fifty, now_ply = ply;
+    const int now_side = pos.side, now_ep = pos.ep_square, now_fifty = pos.fifty, now_ply = tree.ply;
     const std::uint64_t now_key = pos.hash_key;
     const int length = pos.game_ply;
     const std::vector<HistoryEntry> played(pos.game_history.begin(), pos.game_history.begin() + length);
 
-    ply = 0;
+    tree.ply = 0;
     while (pos.game_ply > 0) {
         take_back_move();
-        ply = 0;
+        tree.ply = 0;
     }
     GameRecord record;
     record.start_side = pos.side;
@@ -99,7 +99,7 @@ GameRecord read_game_record() {
     } else {
         record.result = "*";
     }
-    ply = now_ply;
+    tree.ply = now_ply;
     return record;
 }
 

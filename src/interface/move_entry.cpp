@@ -63,22 +63,22 @@ int enter_move(char* text) {
     if (pos.game_ply >= MAX_GAME_MOVES) return 0;
 
     const int from = parse_square(text), to = parse_square(text + 2);
-    if (ply < 0) ply = 0;  // take-backs after the engine's move; no list starts below 0
+    if (tree.ply < 0) tree.ply = 0;  // take-backs after the engine's move; no list starts below 0
     gen_moves();
     int chosen = -1;
-    for (int i = list_start[ply]; i < list_start[ply + 1]; ++i) {
-        if (moves[i].from != from || moves[i].to != to) continue;
+    for (int i = tree.list_start[tree.ply]; i < tree.list_start[tree.ply + 1]; ++i) {
+        if (tree.moves[i].from != from || tree.moves[i].to != to) continue;
         if (chosen < 0) chosen = i;
         // The four promotions of one pawn move stand together; take the one asked for.
-        if (moves[i].promotion == 0 || moves[i].promotion == promotion_kind(text[4])) {
+        if (tree.moves[i].promotion == 0 || tree.moves[i].promotion == promotion_kind(text[4])) {
             chosen = i;
             break;
         }
     }
     // A king in check after C or white/black is not taken: the board would lose it.
-    if (chosen < 0 || moves[chosen].captured == KING) return 0;
+    if (chosen < 0 || tree.moves[chosen].captured == KING) return 0;
 
-    ply = 0;
+    tree.ply = 0;
     make_move(chosen);
     if (mover_in_check()) {
         take_back();

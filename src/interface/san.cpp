@@ -110,15 +110,15 @@ bool parse_short_form(std::string s, Pattern& p) {
 }  // namespace
 
 std::vector<Move> legal_moves() {
-    if (ply < 0) ply = 0;
+    if (tree.ply < 0) tree.ply = 0;
     gen_moves();
-    const int first = list_start[ply], last = list_start[ply + 1];
+    const int first = tree.list_start[tree.ply], last = tree.list_start[tree.ply + 1];
     std::vector<Move> legal;
     for (int i = first; i < last; ++i) {
         // After C the side to move may attack the other king; taking it is no move.
-        if (moves[i].captured == KING) continue;
+        if (tree.moves[i].captured == KING) continue;
         make_move(i);
-        if (last_move_legal()) legal.push_back(moves[i]);
+        if (last_move_legal()) legal.push_back(tree.moves[i]);
         take_back();
     }
     return legal;
@@ -127,7 +127,7 @@ std::vector<Move> legal_moves() {
 void play_game_move(const Move& m) {
     if (pos.side == WHITE) make_move_as<WHITE>(m);
     else make_move_as<BLACK>(m);
-    ply = 0;
+    tree.ply = 0;
 }
 
 std::string move_san(const Move& m, const std::vector<Move>& legal, PieceLetters letters) {
@@ -156,12 +156,12 @@ std::string move_san(const Move& m, const std::vector<Move>& legal, PieceLetters
         if (is_capture(m)) san += 'x';
         san += square_text(m.to);
     }
-    const int before = ply;
+    const int before = tree.ply;
     if (pos.side == WHITE) make_move_as<WHITE>(m);
     else make_move_as<BLACK>(m);
     if (attacked(pos.side == WHITE ? pos.white_king : pos.black_king, -pos.side)) san += legal_moves().empty() ? '#' : '+';
     take_back();
-    ply = before;
+    tree.ply = before;
     return san;
 }
 

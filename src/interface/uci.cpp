@@ -219,10 +219,10 @@ bool play_coordinate_move(std::string_view word) {
         promotion = piece_kind_from_letter(word[4]);
         if (promotion < KNIGHT || promotion > QUEEN) return false;
     }
-    ply = 0;
+    tree.ply = 0;
     gen_moves();
-    for (int i = list_start[0]; i < list_start[1]; ++i) {
-        const Move& m = moves[i];
+    for (int i = tree.list_start[0]; i < tree.list_start[1]; ++i) {
+        const Move& m = tree.moves[i];
         if (m.from != from || m.to != to || m.captured == KING) continue;
         if (m.promotion != 0 && m.promotion != promotion) continue;
         if (m.promotion == 0 && word.size() == 5) return false;
@@ -232,7 +232,7 @@ bool play_coordinate_move(std::string_view word) {
             take_back();
             return false;
         }
-        ply = 0;
+        tree.ply = 0;
         return true;
     }
     return false;
@@ -268,8 +268,8 @@ void cmd_position(const Words& w) {
             }
         }
     }
-    list_start[0] = 0;
-    ply = 0;
+    tree.list_start[0] = 0;
+    tree.ply = 0;
 }
 
 // ---- Searching ----------------------------------------------------------------------
@@ -385,7 +385,7 @@ void cmd_go(const Words& w) {
                     if (limits.only_count < ROOT_MOVES_CAPACITY)
                         limits.only_moves[limits.only_count++] = {last.from, last.to, last.promotion};
                     take_back();
-                    ply = 0;
+                    tree.ply = 0;
                 }
             }
         }
@@ -444,7 +444,7 @@ void print_bestmove(const RootResult& result) {
         say("bestmove (none)\n");
         return;
     }
-    const Move& m = moves[result.best];
+    const Move& m = tree.moves[result.best];
     std::printf("bestmove %s%s", square_name(m.from, from), square_name(m.to, to));
     if (m.promotion != 0) std::putchar(piece_letters[m.promotion]);
     if (result.ponder.from != 0) {

@@ -90,8 +90,8 @@ int attacked(int sq, int by) { return by == WHITE ? attacked_by<WHITE>(sq) : att
 // own. King moves and en passant (which empties a second square) get the full test.
 int last_move_legal() {
     const int mover_king = pos.side == WHITE ? pos.black_king : pos.white_king;
-    if (ply >= 1 && ply <= PLY_CAPACITY && pos.game_ply >= 1) {
-        const LegalityHint& hint = legality_hint[ply - 1];
+    if (tree.ply >= 1 && tree.ply <= PLY_CAPACITY && pos.game_ply >= 1) {
+        const LegalityHint& hint = tree.legality_hint[tree.ply - 1];
         const HistoryEntry& e = pos.game_history[pos.game_ply - 1];
         if (hint.in_check == 0 && hint.game_ply == pos.game_ply - 1 && e.ep_capture == 0 &&
             e.to != mover_king && key_low(hint.key) == e.key_low && key_high(hint.key) == e.key_high)

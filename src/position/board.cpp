@@ -19,8 +19,8 @@ void sync_occupancy() {
 void set_root_position(const Position& p) {
     pos = p;
     ++board_setups;  // notes kept about the position before are void
-    ply = 0;
-    list_start[0] = 0;
+    tree.ply = 0;
+    tree.list_start[0] = 0;
 }
 
 void count_material() {

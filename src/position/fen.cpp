@@ -144,8 +144,8 @@ bool read_fen(const char* fen) {
 
     // The search limits are left alone: a front end's "sd" sent once holds for every
     // position it sets up after it, as its time control does.
-    list_start[0] = 0;
-    ply = 0;
+    tree.list_start[0] = 0;
+    tree.ply = 0;
     pos.fifty = 0;
     pos.game_ply = 0;
     compute_key();

@@ -103,7 +103,7 @@ inline void play(const Move& m) {
 
     const int from = m.from, to = m.to;
     const int p = pos.board[from];
-    ++ply;
+    ++tree.ply;
     HistoryEntry& record = pos.game_history[pos.game_ply++];
     static_cast<MoveFields&>(record) = m;
     record.ep_square = static_cast<std::uint8_t>(pos.ep_square);
@@ -212,7 +212,7 @@ inline void make_move_as(const Move& m) { move_detail::play<Side>(m); }
 
 template <int Side>
 inline void take_back_as() {
-    --ply;
+    --tree.ply;
     const HistoryEntry& e = pos.game_history[--pos.game_ply];
     pos.hash_key = (static_cast<std::uint64_t>(e.key_high) << 32) | e.key_low;
     pos.ep_square = e.ep_square;
@@ -223,8 +223,8 @@ inline void take_back_as() {
 
 // Play moves[index] for the side to move and push its undo record.
 inline void make_move(int index) {
-    if (pos.side == WHITE) make_move_as<WHITE>(moves[index]);
-    else make_move_as<BLACK>(moves[index]);
+    if (pos.side == WHITE) make_move_as<WHITE>(tree.moves[index]);
+    else make_move_as<BLACK>(tree.moves[index]);
 }
 
 // Undo the move on top of game_history. The key, the en passant square and the

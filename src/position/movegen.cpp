@@ -8,12 +8,7 @@
 #include "position/rays.h"
 #include "position/order_tables.h"
 
-thread_local constinit std::array<Move, MOVE_STACK_SIZE> moves{};
-thread_local constinit std::array<int, PLY_CAPACITY + 1> list_start{};
-thread_local constinit int move_count{};
-thread_local constinit int ply{};
-thread_local constinit std::array<int, PLY_CAPACITY + 1> list_picks{};
-thread_local constinit std::array<LegalityHint, PLY_CAPACITY + 1> legality_hint{};
+thread_local constinit MoveTree tree{};
 
 namespace {
 
@@ -67,14 +62,14 @@ inline std::uint64_t start_bit(const MovePair& p) {
 }
 
 inline ScoreContext score_context() {
-    const MovePair& pv_move = ordering.pv[0][ply];
+    const MovePair& pv_move = ordering.pv[0][tree.ply];
     return {pair_key(ordering.hash_move.from, ordering.hash_move.to),
             pair_key(pv_move.from, pv_move.to),
-            pair_key(ordering.mate_killer[ply].from, ordering.mate_killer[ply].to),
-            pair_key(ordering.killer1[ply].from, ordering.killer1[ply].to),
-            pair_key(ordering.killer2[ply].from, ordering.killer2[ply].to),
-            start_bit(ordering.hash_move) | start_bit(pv_move) | start_bit(ordering.mate_killer[ply]) | start_bit(ordering.killer1[ply]) |
-                start_bit(ordering.killer2[ply])};
+            pair_key(ordering.mate_killer[tree.ply].from, ordering.mate_killer[tree.ply].to),
+            pair_key(ordering.killer1[tree.ply].from, ordering.killer1[tree.ply].to),
+            pair_key(ordering.killer2[tree.ply].from, ordering.killer2[tree.ply].to),
+            start_bit(ordering.hash_move) | start_bit(pv_move) | start_bit(ordering.mate_killer[tree.ply]) | start_bit(ordering.killer1[tree.ply]) |
+                start_bit(ordering.killer2[tree.ply])};
 }
 
 // One man's part of the list: where it stands, whether a remembered move starts there,
@@ -250,7 +245,7 @@ thread_local constinit std::array<KindNote, PLY_CAPACITY + 1> kind_notes{};
 // The note of this ply, written in place: the generators read the sets from it.
 template <int Side>
 inline KindNote& note_position() {
-    KindNote& note = kind_notes[ply];
+    KindNote& note = kind_notes[tree.ply];
     note.key = pos.hash_key;
     note.game_ply = pos.game_ply;
     note.side = Side;
@@ -274,8 +269,8 @@ inline const KindSets& men_by_kind(std::uint64_t own) {
     std::uint64_t unsorted = own & ~king;
     KindSets& of_kind = note_position<Side>().men;
     const KindNote* before = nullptr;
-    if (ply >= 2 && pos.game_ply >= 2) {
-        const KindNote& note = kind_notes[ply - 2];
+    if (tree.ply >= 2 && pos.game_ply >= 2) {
+        const KindNote& note = kind_notes[tree.ply - 2];
         const HistoryEntry& first = pos.game_history[pos.game_ply - 2];
         if (note.side == Side && note.game_ply == pos.game_ply - 2 && note.setups == board_setups &&
             note.key == (std::uint64_t{first.key_high} << 32 | first.key_low))
@@ -388,7 +383,7 @@ struct CaptureContext {
 template <int Side>
 inline CaptureContext capture_context(int floor) {
     const std::uint64_t enemy = Side == WHITE ? pos.black_men : pos.white_men;
-    return {floor, ordering.pv[0][ply].from, ordering.pv[0][ply].to, enemy,
+    return {floor, ordering.pv[0][tree.ply].from, ordering.pv[0][tree.ply].to, enemy,
             Side == WHITE ? enemy : enemy & ~square_mask(pos.white_king), pos.white_men | pos.black_men};
 }
 
@@ -533,15 +528,15 @@ Move* gen_captures_by_kind(Move* out, int floor) {
 
 template <bool Scored>
 void gen_all_moves(int in_check) {
-    if (ply < 0) ply = 0;
+    if (tree.ply < 0) tree.ply = 0;
     if (in_check < 0) in_check = attacked(pos.side == WHITE ? pos.white_king : pos.black_king, -pos.side);
-    legality_hint[ply] = {pos.hash_key, pos.game_ply, in_check};
-    list_picks[ply] = 0;
-    Move* out = &moves[list_start[ply]];
+    tree.legality_hint[tree.ply] = {pos.hash_key, pos.game_ply, in_check};
+    tree.list_picks[tree.ply] = 0;
+    Move* out = &tree.moves[tree.list_start[tree.ply]];
     if (pos.side == WHITE) out = gen_moves_for<WHITE, Scored>(out);
     else out = gen_moves_for<BLACK, Scored>(out);
-    move_count = static_cast<int>(out - moves.data());
-    list_start[ply + 1] = move_count;
+    tree.move_count = static_cast<int>(out - tree.moves.data());
+    tree.list_start[tree.ply + 1] = tree.move_count;
 }
 
 }  // namespace
@@ -554,12 +549,12 @@ void gen_moves_unscored(int in_check) { gen_all_moves<false>(in_check != 0); }
 void gen_captures() { gen_captures(-1); }
 
 void gen_captures(int floor) {
-    if (ply < 0) ply = 0;
-    legality_hint[ply].in_check = -1;
-    list_picks[ply] = 0;
-    Move* out = &moves[list_start[ply]];
+    if (tree.ply < 0) tree.ply = 0;
+    tree.legality_hint[tree.ply].in_check = -1;
+    tree.list_picks[tree.ply] = 0;
+    Move* out = &tree.moves[tree.list_start[tree.ply]];
     if (pos.side == WHITE) out = gen_captures_by_kind<WHITE>(out, floor);
     else out = gen_captures_by_kind<BLACK>(out, floor);
-    move_count = static_cast<int>(out - moves.data());
-    list_start[ply + 1] = move_count;
+    tree.move_count = static_cast<int>(out - tree.moves.data());
+    tree.list_start[tree.ply + 1] = tree.move_count;
 }

@@ -8,13 +8,6 @@
 
 #include "position/types.h"
 
-extern thread_local constinit std::array<Move, MOVE_STACK_SIZE> moves;
-extern thread_local constinit std::array<int, PLY_CAPACITY + 1> list_start;  // list of ply p: [list_start[p], list_start[p+1])
-extern thread_local constinit int move_count;                                // end of the list built last
-extern thread_local constinit int ply;                                       // moves made since the search root
-// Moves taken from each ply's list so far: zeroed by the generators, counted by pick_move.
-extern thread_local constinit std::array<int, PLY_CAPACITY + 1> list_picks;
-
 // What gen_moves learnt about the position it generated for at each ply: whether the
 // side to move was in check there. last_move_legal uses it to test a move made from
 // that list along one ray instead of all of them. Written by gen_moves (and voided by
@@ -24,7 +17,18 @@ struct LegalityHint {
     int game_ply;
     int in_check;  // -1: unknown
 };
-extern thread_local constinit std::array<LegalityHint, PLY_CAPACITY + 1> legality_hint;
+
+// The search tree's move lists, one value per search thread.
+struct MoveTree {
+    std::array<Move, MOVE_STACK_SIZE> moves;
+    std::array<int, PLY_CAPACITY + 1> list_start;  // list of ply p: [list_start[p], list_start[p+1])
+    int move_count;                                // end of the list built last
+    int ply;                                       // moves made since the search root
+    // Moves taken from each ply's list so far: zeroed by the generators, counted by pick_move.
+    std::array<int, PLY_CAPACITY + 1> list_picks;
+    std::array<LegalityHint, PLY_CAPACITY + 1> legality_hint;
+};
+extern thread_local constinit MoveTree tree;
 
 // Every pseudo-legal move of the side to move, scored for ordering. A ply below 0
 // (take-backs after the engine's move) is treated as ply 0.

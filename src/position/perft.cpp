@@ -19,14 +19,14 @@ template <int Side>
     gen_moves_unscored(in_check);
     const std::uint64_t pinned = pinned_men();
     std::uint64_t total = 0;
-    const int end = list_start[ply + 1];
-    for (int i = list_start[ply]; i < end; ++i) {
-        make_move_as<Side>(moves[i]);
+    const int end = tree.list_start[tree.ply + 1];
+    for (int i = tree.list_start[tree.ply]; i < end; ++i) {
+        make_move_as<Side>(tree.moves[i]);
         if (made_move_legal(in_check, pinned)) {
             // Below a legal move the move alone tells whether it checks; the first
             // position may follow a side flip, so its children ask the board.
             if (depth == 1) ++total;
-            else total += perft_as<-Side>(depth - 1, ply >= 2 ? move_gives_check() : -1);
+            else total += perft_as<-Side>(depth - 1, tree.ply >= 2 ? move_gives_check() : -1);
         }
         take_back_as<Side>();
     }
@@ -41,13 +41,13 @@ std::uint64_t perft(int depth) {
 }
 
 std::uint64_t perft_divide(int depth) {
-    ply = 0;
+    tree.ply = 0;
     std::uint64_t total = 0;
     if (depth > 0) {
         gen_moves_unscored();
-        const int end = list_start[1];
-        for (int i = list_start[0]; i < end; ++i) {
-            const Move m = moves[i];
+        const int end = tree.list_start[1];
+        for (int i = tree.list_start[0]; i < end; ++i) {
+            const Move m = tree.moves[i];
             make_move(i);
             if (last_move_legal()) {
                 const std::uint64_t n = perft(depth - 1);

@@ -64,8 +64,8 @@ void set_start_position() {
     pos.white_material = pos.black_material = START_MATERIAL;
     pos.white_pieces = pos.black_pieces = START_PIECES;
     pos.white_pawns = pos.black_pawns = START_PAWNS;
-    list_start[0] = 0;
-    ply = 0;
+    tree.list_start[0] = 0;
+    tree.ply = 0;
 }
 
 void new_game_keeping_limits() {

@@ -15,13 +15,13 @@ thread_local constinit std::array<int, PLY_CAPACITY + 1> sorted_end{};
 void sort_rest(int begin, int end) {
     int n = begin;
     for (int i = begin; i < end; ++i) {
-        const int s = moves[i].score;
+        const int s = tree.moves[i].score;
         if (s <= PICKED) continue;
         int j = n++;
-        for (; j > begin && moves[sorted_index[j - 1]].score < s; --j) sorted_index[j] = sorted_index[j - 1];
+        for (; j > begin && tree.moves[sorted_index[j - 1]].score < s; --j) sorted_index[j] = sorted_index[j - 1];
         sorted_index[j] = static_cast<std::uint16_t>(i);
     }
-    sorted_end[ply] = n;
+    sorted_end[tree.ply] = n;
 }
 
 void clear_ordering() {
@@ -54,7 +54,7 @@ int scan_pick(int begin, int end) {
     int i1 = -1, i2 = -1, i3 = -1;
     int s1 = PICKED, s2 = PICKED, s3 = PICKED;
     for (int i = begin; i < end; ++i) {
-        const int s = moves[i].score;
+        const int s = tree.moves[i].score;
         if (s <= s3) continue;
         if (s > s2) {
             i3 = i2;
@@ -73,6 +73,6 @@ int scan_pick(int begin, int end) {
             s3 = s;
         }
     }
-    runners_up[ply] = {i2, i3};
+    runners_up[tree.ply] = {i2, i3};
     return i1;
 }

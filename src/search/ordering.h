@@ -33,16 +33,16 @@ void sort_rest(int begin, int end); // the unpicked moves of [begin, end) into t
 // left; *score receives its ordering score. The move is marked as picked. Equal scores
 // come in generation order. Inline: it runs once per move searched.
 inline int pick_move(int* score) {
-    const int p = ply;
-    int& picks = list_picks[p];
+    const int p = tree.ply;
+    int& picks = tree.list_picks[p];
     int best;
     if (picks == 0) {
         // Quiescence lists are often empty or a single capture: no scan for those.
-        const int begin = list_start[p], end = list_start[p + 1];
+        const int begin = tree.list_start[p], end = tree.list_start[p + 1];
         if (end - begin > 1) {
             best = scan_pick(begin, end);
         } else {
-            best = begin < end && moves[begin].score > PICKED ? begin : -1;
+            best = begin < end && tree.moves[begin].score > PICKED ? begin : -1;
             runners_up[p][0] = -1;
         }
     } else if (picks < SCANNED_PICKS) {
@@ -50,13 +50,13 @@ inline int pick_move(int* score) {
     } else {
         // The run starts where the list does; only the first pick after the scanned
         // ones pays for the sort, the rest are a read each.
-        if (picks == SCANNED_PICKS) sort_rest(list_start[p], list_start[p + 1]);
-        const int k = list_start[p] + picks - SCANNED_PICKS;
+        if (picks == SCANNED_PICKS) sort_rest(tree.list_start[p], tree.list_start[p + 1]);
+        const int k = tree.list_start[p] + picks - SCANNED_PICKS;
         best = k < sorted_end[p] ? sorted_index[k] : -1;
     }
     if (best < 0) return -1;
-    *score = moves[best].score;
-    moves[best].score = PICKED;
+    *score = tree.moves[best].score;
+    tree.moves[best].score = PICKED;
     ++picks;
     return best;
 }

@@ -204,7 +204,7 @@ void print_uci_info(int depth, int score, int slot, const RootMove* line, int le
 }
 
 void print_move(int index) {
-    const Move& m = moves[index];
+    const Move& m = tree.moves[index];
     char name[3];
     if (xboard_mode) {
         std::printf("move %s", square_name(m.from, name));

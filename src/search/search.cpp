@@ -86,15 +86,15 @@ inline bool is_recapture(const Move& m, const RecaptureTarget& target) {
 // No line from here can mate faster than at the next ply or be mated sooner than here.
 // True when that leaves no window at all.
 inline bool mate_distance_closes(int& alpha, int& beta) {
-    if (alpha < ply - INFINITE_SCORE) alpha = ply - INFINITE_SCORE;
-    if (beta > MATE_SCORE - ply) beta = MATE_SCORE - ply;
+    if (alpha < tree.ply - INFINITE_SCORE) alpha = tree.ply - INFINITE_SCORE;
+    if (beta > MATE_SCORE - tree.ply) beta = MATE_SCORE - tree.ply;
     return alpha >= beta;
 }
 
 // What search() does with a node at depth 0 or below that is not in check: narrow the
 // window by the mate distances and hand it to the quiescence search.
 inline int leaf(int alpha, int beta) {
-    ordering.pv[ply][ply].from = 0;
+    ordering.pv[tree.ply][tree.ply].from = 0;
     if (mate_distance_closes(alpha, beta)) return alpha;
     return quiesce(alpha, beta);
 }
@@ -113,21 +113,21 @@ int quiesce(int alpha, int beta) {
     const int stand_pat = evaluate(alpha, beta);
     if (stand_pat >= beta) return stand_pat;
     if (stand_pat >= alpha) alpha = stand_pat;
-    ordering.pv[ply][ply].from = 0;
+    ordering.pv[tree.ply][tree.ply].from = 0;
     // The last row of the per-ply tables has no child row: a line this long stands pat.
-    if (ply >= PLY_CAPACITY - 1) return stand_pat;
+    if (tree.ply >= PLY_CAPACITY - 1) return stand_pat;
 
     // Captures that cannot bring the score back near alpha are not even listed. With
     // few pieces left a single capture can decide, so every capture is tried.
     const int margin = (pos.white_pieces > 1 && pos.black_pieces > 1) ? alpha - stand_pat - QUIESCE_MARGIN : 0;
     gen_captures(margin);
-    if (move_count == list_start[ply]) return alpha;
+    if (tree.move_count == tree.list_start[tree.ply]) return alpha;
 
     // Whether this side is in check comes from the move that led here; a child of the
     // root asks the board, as the root may follow a side flip. Straight after a null
     // move the last move is the other side's, and its line test rightly finds no check:
     // that move was legal, so the side that made it is not in check now either.
-    const int in_check = ply >= 2 ? move_gives_check() : attacked(own_king(), -pos.side);
+    const int in_check = tree.ply >= 2 ? move_gives_check() : attacked(own_king(), -pos.side);
     int order;
     for (int idx; (idx = pick_move(&order)) >= 0;) {
         make_move(idx);
@@ -141,7 +141,7 @@ int quiesce(int alpha, int beta) {
         if (s >= beta) return beta;
         if (s > alpha) {
             alpha = s;
-            update_line(ply, moves[idx]);
+            update_line(tree.ply, tree.moves[idx]);
         }
     }
     return alpha;
@@ -151,7 +151,7 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
     if (abort_search) return beta;  // unwinding: see quiesce
     // Step 1: the node's kind comes from the window it was given.
     const bool pv_node = beta - alpha > 1;
-    ordering.pv[ply][ply].from = 0;
+    ordering.pv[tree.ply][tree.ply].from = 0;
 
     // Step 2.
     if (mate_distance_closes(alpha, beta)) return alpha;
@@ -181,7 +181,7 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
 
     // Step 8: the per-ply tables hold FULL_WIDTH_PLY_LIMIT full-width plies whatever
     // depth limit the operator set.
-    if (ply >= limits.depth || ply >= FULL_WIDTH_PLY_LIMIT) return quiesce(alpha, beta);
+    if (tree.ply >= limits.depth || tree.ply >= FULL_WIDTH_PLY_LIMIT) return quiesce(alpha, beta);
 
     // Step 9: draws, before anything is generated (so even a mate position counts).
     if (pos.fifty > 0 && repeats_position()) return 0;
@@ -251,10 +251,10 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
     if (depth >= iid_depth && ordering.hash_move.from == 0 && ordering.hash_move.to == 0) {
         if (first_root_move) {
             search(alpha, beta, depth - 2, 0, 2);
-            ordering.hash_move = ordering.pv[ply][ply];
+            ordering.hash_move = ordering.pv[tree.ply][tree.ply];
         } else if (!in_check && eval >= beta - IID_MARGIN) {
             search(alpha, beta, depth / 2, 0, 2);
-            ordering.hash_move = ordering.pv[ply][ply];
+            ordering.hash_move = ordering.pv[tree.ply][tree.ply];
         }
     }
 
@@ -262,7 +262,7 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
     gen_moves(in_check);
     // The parts of the extension tests that hold for every move of the node. Lines
     // longer than twice the iteration are extended by checks alone.
-    const bool only_checks_extend = ply + 1 > 2 * iteration_depth;
+    const bool only_checks_extend = tree.ply + 1 > 2 * iteration_depth;
     const RecaptureTarget recapture = recapture_target();
     int best = -INFINITE_SCORE;
     MovePair best_move{0, 0};
@@ -271,7 +271,7 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
 
     int order;
     for (int idx; (idx = pick_move(&order)) >= 0;) {
-        const Move m = moves[idx];
+        const Move m = tree.moves[idx];
         make_move(idx);
         // The child evaluates, and unless it drops into the quiescence search it reads
         // its table slot first: start the loads now. A child of a node at depth 1 probes
@@ -285,7 +285,7 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
         ++legal;
         // Below the root every position was reached by a legal move, so the move alone
         // tells whether it checks; the root may be a position set up after a side flip.
-        const int gives_check = ply >= 2 ? move_gives_check() : attacked(own_king(), -pos.side);
+        const int gives_check = tree.ply >= 2 ? move_gives_check() : attacked(own_king(), -pos.side);
 
         int ext = 0;
         if (gives_check) {
@@ -345,20 +345,20 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
             best = s;
             best_move = {m.from, m.to};
             if (s > alpha) {
-                cutoff_update(m, s, beta, depth, ply);
+                cutoff_update(m, s, beta, depth, tree.ply);
                 if (s >= beta) {
                     tt_store(depth, BOUND_LOWER, s, m.from, m.to);
                     return s;
                 }
                 alpha = s;
-                update_line(ply, m);
+                update_line(tree.ply, m);
             }
         }
     }
 
     // Step 16.
     if (abort_search) return beta;
-    if (legal == 0) return in_check ? ply - MATE_SCORE : 0;
+    if (legal == 0) return in_check ? tree.ply - MATE_SCORE : 0;
     tt_store(depth, best <= loop_alpha ? BOUND_UPPER : BOUND_EXACT, best, best_move.from, best_move.to);
     return best;
 }

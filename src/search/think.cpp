@@ -30,13 +30,13 @@ constexpr int RESIGN_SCORE = -31999;
 constexpr int ANNOUNCE_SCORE = 31970;     // mates this close are announced
 constexpr int ANNOUNCE_BASE = 31998;
 
-int root_begin() { return list_start[0]; }
-int root_end() { return list_start[1]; }
+int root_begin() { return tree.list_start[0]; }
+int root_end() { return tree.list_start[1]; }
 
 bool root_move_legal(int idx) {
     // After C or white/black the side not to move may stand in check; its king is
     // never taken, or the board would lose the king the engine keeps track of.
-    if (moves[idx].captured == KING) return false;
+    if (tree.moves[idx].captured == KING) return false;
     make_move(idx);
     const bool legal = last_move_legal() != 0;
     take_back();
@@ -81,9 +81,9 @@ void note_head_result(int depth, int score, bool lower_bound) {
 
 // The new best root move goes to the head; the moves before it keep their order.
 void move_to_head(int idx) {
-    const Move best = moves[idx];
-    for (int i = idx; i > root_begin(); --i) moves[i] = moves[i - 1];
-    moves[root_begin()] = best;
+    const Move best = tree.moves[idx];
+    for (int i = idx; i > root_begin(); --i) tree.moves[i] = tree.moves[i - 1];
+    tree.moves[root_begin()] = best;
 }
 
 // Whether a mate found at iteration `depth` ends the search. One thread stops at the
@@ -138,7 +138,7 @@ int iterate(int legal_moves, int first_depth) {
                 finished = true;
                 break;
             }
-            if (moves[idx].captured == KING) continue;
+            if (tree.moves[idx].captured == KING) continue;
             make_move(idx);
             if (!last_move_legal()) {
                 take_back();
@@ -162,7 +162,7 @@ int iterate(int legal_moves, int first_depth) {
                 }
                 alpha = s;
                 beta = s + 1;
-                set_root_line(moves[idx]);
+                set_root_line(tree.moves[idx]);
                 if (main_thread) report_new_best(d, s);
                 if (!abort_search) note_head_result(d, s, false);
                 if ((s > MATE_THRESHOLD && mate_settled(d, s, proved)) || (d == 2 && legal_moves == 1)) {
@@ -179,7 +179,7 @@ int iterate(int legal_moves, int first_depth) {
                     alpha = r;
                     beta = r + 1;
                     proved = r > s;
-                    set_root_line(moves[idx]);
+                    set_root_line(tree.moves[idx]);
                     if (main_thread) report_new_best(d, r);
                     // Stopped during the re-search, r is what the null window proved.
                     note_head_result(d, r, abort_search != 0);
@@ -194,7 +194,7 @@ int iterate(int legal_moves, int first_depth) {
         if (!abort_search && main_thread) report().iteration_done(d, score, best_line.data(), best_line_length);
         if (!abort_search) {
             note_head_result(d, score, false);
-            note_iteration(moves[root_begin()], head_result);
+            note_iteration(tree.moves[root_begin()], head_result);
         }
         if (finished) break;
     }
@@ -213,7 +213,7 @@ bool adopt_deeper_helper_move(int& score) {
     if (r == nullptr) return false;
     if (score > MATE_THRESHOLD && r->line.score <= score) return false;
     for (int i = root_begin(); i < root_end(); ++i) {
-        const Move& m = moves[i];
+        const Move& m = tree.moves[i];
         if (m.from == r->move.from && m.to == r->move.to && m.promotion == r->move.promotion) {
             if (!root_move_legal(i)) return false;
             move_to_head(i);
@@ -251,7 +251,7 @@ int iterate_multipv(int legal_moves, int lines) {
             bool searched = false;
             for (int idx = first; idx < root_end() && !abort_search; ++idx) {
                 ordering.pv[0][0].from = 0;
-                if (moves[idx].captured == KING) continue;
+                if (tree.moves[idx].captured == KING) continue;
                 make_move(idx);
                 if (!last_move_legal()) {
                     take_back();
@@ -270,10 +270,10 @@ int iterate_multipv(int legal_moves, int lines) {
                 searched = true;
                 if (s > best) {
                     best = s;
-                    set_root_line(moves[idx]);
-                    const Move m = moves[idx];
-                    for (int i = idx; i > first; --i) moves[i] = moves[i - 1];
-                    moves[first] = m;
+                    set_root_line(tree.moves[idx]);
+                    const Move m = tree.moves[idx];
+                    for (int i = idx; i > first; --i) tree.moves[i] = tree.moves[i - 1];
+                    tree.moves[first] = m;
                 }
             }
             if (abort_search || !searched) break;
@@ -286,7 +286,7 @@ int iterate_multipv(int legal_moves, int lines) {
         // may reorder the list. Only a stop in the first set, with nothing shown yet,
         // shows what it has.
         if (done < lines && abort_search && reported > 0) {
-            std::copy(reported_order.begin(), reported_order.begin() + (root_end() - root_begin()), moves.begin() + root_begin());
+            std::copy(reported_order.begin(), reported_order.begin() + (root_end() - root_begin()), tree.moves.begin() + root_begin());
             for (int k = 0; k < reported; ++k) {
                 const SearchLine& r = reported_lines[k];
                 print_uci_info(r.depth, r.score, k + 1, r.moves.data(), r.length);
@@ -304,10 +304,10 @@ int iterate_multipv(int legal_moves, int lines) {
                 std::swap(slot_score[i], slot_score[i - 1]);
                 std::swap(slot_length[i], slot_length[i - 1]);
                 std::swap(slot_line[i], slot_line[i - 1]);
-                std::swap(moves[root_begin() + i], moves[root_begin() + i - 1]);
+                std::swap(tree.moves[root_begin() + i], tree.moves[root_begin() + i - 1]);
             }
         for (int k = 0; k < done; ++k) print_uci_info(d, slot_score[k], k + 1, slot_line[k].data(), slot_length[k]);
-        std::copy(moves.begin() + root_begin(), moves.begin() + root_end(), reported_order.begin());
+        std::copy(tree.moves.begin() + root_begin(), tree.moves.begin() + root_end(), reported_order.begin());
         for (int k = 0; k < done; ++k) {
             SearchLine& r = reported_lines[k];
             r.depth = d;
@@ -332,24 +332,24 @@ void keep_allowed_root_moves() {
     if (limits.only_count == 0) return;
     int kept = root_begin();
     for (int i = root_begin(); i < root_end(); ++i) {
-        const Move& m = moves[i];
+        const Move& m = tree.moves[i];
         for (int k = 0; k < limits.only_count; ++k) {
             const RootMove& a = limits.only_moves[k];
             if (a.from == m.from && a.to == m.to && a.promotion == m.promotion) {
-                moves[kept++] = m;
+                tree.moves[kept++] = m;
                 break;
             }
         }
     }
-    list_start[1] = kept;
-    move_count = kept;
+    tree.list_start[1] = kept;
+    tree.move_count = kept;
 }
 
 namespace {
 
 // The root list and its count of legal moves, with the killers and history cleared.
 int prepare_root() {
-    ply = 0;
+    tree.ply = 0;
     clear_ordering();
     gen_moves();
     keep_allowed_root_moves();
@@ -400,13 +400,13 @@ void make_head_legal() {
 // The second move of the root line, when it is a legal answer to the head move.
 RootMove expected_reply() {
     const int head = root_begin();
-    if (best_line_length < 2 || best_line[0].from != moves[head].from || best_line[0].to != moves[head].to) return {};
+    if (best_line_length < 2 || best_line[0].from != tree.moves[head].from || best_line[0].to != tree.moves[head].to) return {};
     const RootMove want = best_line[1];
     RootMove found;
     make_move(head);
     gen_moves();
-    for (int i = list_start[ply]; i < list_start[ply + 1]; ++i) {
-        const Move& m = moves[i];
+    for (int i = tree.list_start[tree.ply]; i < tree.list_start[tree.ply + 1]; ++i) {
+        const Move& m = tree.moves[i];
         if (m.from != want.from || m.to != want.to || m.captured == KING) continue;
         make_move(i);
         const bool legal = last_move_legal() != 0;

@@ -77,9 +77,9 @@ void tt_store(int depth, int bound, int score, int move_from, int move_to) {
     } else if (bound == BOUND_UPPER) {
         if (score < -BOUND_CLAMP) score = -BOUND_CLAMP;
     } else if (score > MATE_THRESHOLD) {
-        score += ply;
+        score += tree.ply;
     } else if (score < -MATE_THRESHOLD) {
-        score -= ply;
+        score -= tree.ply;
     }
     const std::uint64_t data = tt_pack(depth, score, bound, move_from, move_to);
     tt_save(e.data, data);

@@ -110,8 +110,8 @@ inline int tt_probe(int depth, int* score) {
     // Exact mates are stored as distances from the stored node; turn them back into
     // distances from the root at this node's height.
     int s = tt_score(data);
-    if (s > MATE_THRESHOLD) s -= ply;
-    else if (s < -MATE_THRESHOLD) s += ply;
+    if (s > MATE_THRESHOLD) s -= tree.ply;
+    else if (s < -MATE_THRESHOLD) s += tree.ply;
     *score = s;
     return tt_bound(data);  // none, upper, lower or exact
 }

@@ -9,7 +9,7 @@
 
 PositionSnapshot take_snapshot() {
     return {pos.board,       pos.touched,        pos.white_king,     pos.black_king,     pos.side,
-            pos.ep_square,   pos.fifty,          pos.game_ply,       ply,            pos.white_castled,
+            pos.ep_square,   pos.fifty,          pos.game_ply,       tree.ply,            pos.white_castled,
             pos.black_castled, pos.white_material, pos.black_material, pos.white_pieces, pos.black_pieces,
             pos.white_pawns, pos.black_pawns,    pos.hash_key};
 }
