@@ -25,8 +25,10 @@ mergeInto(LibraryManager.library, {
   },
 
   web_input_wait_char__deps: ['$webInput'],
+  // Both imports answer at once only in the normal state: while Asyncify rewinds into
+  // the call that slept, handleSleep must be called again to hand back the value.
   web_input_wait_char: function () {
-    if (Module.inputRead < Module.inputQueue.length) {
+    if (Asyncify.state === Asyncify.State.Normal && Module.inputRead < Module.inputQueue.length) {
       return Module.inputQueue.charCodeAt(Module.inputRead++) & 0xff;
     }
     return Asyncify.handleSleep(function (wakeUp) {
@@ -39,9 +41,10 @@ mergeInto(LibraryManager.library, {
 
   web_input_poll__deps: ['$webInput'],
   web_input_poll: function () {
-    if (Module.inputRead < Module.inputQueue.length) return 1;
-    var now = performance.now();
-    if (now - webInput.lastYield < webInput.yieldMs) return 0;
+    if (Asyncify.state === Asyncify.State.Normal) {
+      if (Module.inputRead < Module.inputQueue.length) return 1;
+      if (performance.now() - webInput.lastYield < webInput.yieldMs) return 0;
+    }
     return Asyncify.handleSleep(function (wakeUp) {
       webInput.yieldThen(function () {
         webInput.lastYield = performance.now();
