@@ -398,6 +398,7 @@ function applyTexts() {
 // ---- Controls ---------------------------------------------------------------------
 
 function newGame(fen) {
+  board.selectSquare(null);
   game.chess = new Chess(fen);
   game.startFen = fen;
   game.message = '';
@@ -408,6 +409,7 @@ function newGame(fen) {
 function takeBack() {
   const c = game.chess;
   if (c.history().length === 0) return;
+  board.selectSquare(null);
   c.undo();
   // Against the engine, back to a position where it is the player's move.
   if (!game.analysis) while (c.turn() !== game.userColor && c.history().length > 0) c.undo();
@@ -442,22 +444,19 @@ function setUpFen(text) {
   render();
 }
 
+// chess.js writes the moves, the result and, after a set-up, the SetUp and FEN tags.
 function pgnText() {
   const c = new Chess();
   c.loadPgn(game.chess.pgn());
   const over = result();
-  const engineName = ENGINE_NAME, player = t('player');
+  const player = t('player');
   c.setHeader('Event', game.analysis ? 'Analysis' : 'Casual game');
   c.setHeader('Site', t('site'));
   c.setHeader('Date', new Date().toISOString().slice(0, 10).replaceAll('-', '.'));
-  c.setHeader('White', game.userColor === 'w' ? player : engineName);
-  c.setHeader('Black', game.userColor === 'b' ? player : engineName);
+  c.setHeader('White', game.userColor === 'w' ? player : ENGINE_NAME);
+  c.setHeader('Black', game.userColor === 'b' ? player : ENGINE_NAME);
   c.setHeader('Result', over ? over.pgn : '*');
-  if (game.startFen !== START_FEN) {
-    c.setHeader('SetUp', '1');
-    c.setHeader('FEN', game.startFen);
-  }
-  return c.pgn() + (over ? '' : ' *') + '\n';
+  return c.pgn() + '\n';
 }
 
 function downloadPgn() {
@@ -503,11 +502,13 @@ if (params.get('side') === 'b') {
   game.userColor = 'b';
   board.set({ orientation: 'black' });
 }
-if (params.get('level')) $('level').value = params.get('level');
+if ([...$('level').options].some((o) => o.value === params.get('level'))) $('level').value = params.get('level');
 
 // For the browser tests and the benchmark: what the page knows, read only.
 window.tolvera = {
   get fen() { return game.chess.fen(); },
+  get moves() { return uciMoves(); },
+  get startFen() { return game.startFen; },
   get pgn() { return pgnText(); },
   get threaded() { return threaded; },
   get threads() { return threads; },
@@ -516,6 +517,7 @@ window.tolvera = {
   get readyMs() { return engine.readyMs; },
   get firstMoveMs() { return engine.firstMoveMs; },
   get orientation() { return board.state.orientation; },
+  get selected() { return board.state.selected; },
 };
 
 applyTexts();
