@@ -4,15 +4,14 @@
 #   bash scripts/web.sh serve [PORT]  builds, then serves web/dist on localhost with the
 #                                     cross-origin isolation headers (the threaded engine)
 #   bash scripts/web.sh serve-plain [PORT]   the same without them (the single-threaded engine)
-# Needs emscripten and Node.js with npm (bash scripts/setup.sh --web).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh --web  # emscripten, Node.js and npm, the page's npm packages
 mode=${1:-serve}
 port=${2:-8080}
 jobs=$(nproc)
 
 build() {
-  [ -d web/node_modules ] || (cd web && npm ci --no-audit --no-fund)
   emcmake cmake -S . -B build-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVERA_TESTS=OFF >/dev/null
   cmake --build build-wasm -j "$jobs"
   emcmake cmake -S . -B build-wasm-mt -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVERA_TESTS=OFF -DTOLVERA_WASM_THREADS=ON >/dev/null

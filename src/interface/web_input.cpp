@@ -11,15 +11,13 @@
 // JavaScript imports (web/engine-lib.js) under Asyncify: waiting for a line unwinds the
 // stack back to the event loop until a message comes, and the search's poll, at most
 // once every few milliseconds, unwinds to let queued messages in and then rewinds into
-// the search. Only the functions on the way from main to those imports carry Asyncify's
-// instrumentation; they were measured to cost the bench a few per cent (see
-// bench/web_nps.mjs). The alternatives lose more: a search cut into slices that
-// return to the event loop would be a second search driver, and a worker stopped by
-// being terminated would answer no bestmove.
+// the search. Asyncify instruments only the functions that may lead to those imports
+// (the search's, through its stop test, among them), which costs the bench about 4 %
+// (bench/web_nps.mjs measures it against a build without). The alternatives lose
+// more: a search cut into slices that return to the event loop would be a second
+// search driver, and a worker stopped by being terminated would answer no bestmove.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
-
-#include <cstdio>
 
 #include "interface/uci_input.h"
 

@@ -24,8 +24,8 @@ function freePort() {
 }
 
 // isolated: with the COOP/COEP headers (the threaded engine), or without (one thread).
-export async function serve({ isolated }) {
-  const dist = path.join(WEB, 'dist');
+// dist: the folder served, web/dist unless another is given.
+export async function serve({ isolated, dist = path.join(WEB, 'dist') }) {
   if (!existsSync(path.join(dist, 'tolvera.wasm'))) throw new Error('web/dist is not built: bash scripts/web.sh build');
   const port = await freePort();
   const config = path.join(WEB, isolated ? 'serve.json' : 'serve-plain.json');
