@@ -27,6 +27,7 @@ const TEXTS = {
     stalemate: 'Tablas por ahogado.', repetition: 'Tablas por triple repetición.',
     fifty: 'Tablas por la regla de las cincuenta jugadas.', material: 'Tablas por material insuficiente.',
     badFen: 'FEN no válido; la partida sigue como estaba.', fenSet: 'Posición colocada.',
+    badEngineMove: 'El motor ha dado una jugada ilegal:',
     engineFailed: 'El motor no se ha podido cargar o se ha detenido.', engineSlow: 'El motor no responde.',
     modeThreads: (n) => `Motor WebAssembly, ${n} hilos`, modeSingle: 'Motor WebAssembly, un hilo',
     depth: 'prof.', player: 'Jugador', site: 'Tolvera en el navegador',
@@ -45,6 +46,7 @@ const TEXTS = {
     stalemate: 'Draw by stalemate.', repetition: 'Draw by threefold repetition.',
     fifty: 'Draw by the fifty-move rule.', material: 'Draw by insufficient material.',
     badFen: 'Invalid FEN; the game stays as it was.', fenSet: 'Position set up.',
+    badEngineMove: 'The engine gave an illegal move:',
     engineFailed: 'The engine could not be loaded or has stopped.', engineSlow: 'The engine does not answer.',
     modeThreads: (n) => `WebAssembly engine, ${n} threads`, modeSingle: 'WebAssembly engine, one thread',
     depth: 'depth', player: 'Player', site: 'Tolvera in the browser',
@@ -63,7 +65,7 @@ const game = {
   startFen: START_FEN,
   userColor: 'w',
   analysis: false,
-  message: '',
+  message: null,  // { key, error } shown under the FEN field, in the page's language
 };
 
 function result() {
@@ -217,11 +219,11 @@ function playEngineMove(word) {
   try {
     game.chess.move(move);
   } catch (e) {
-    game.message = `illegal engine move ${word}`;
+    game.message = { key: 'badEngineMove', error: true, arg: word };
     return;
   }
   engine.firstMoveMs ??= performance.now();
-  game.message = '';
+  game.message = null;
 }
 
 function parseInfo(line) {
@@ -333,7 +335,7 @@ function userMove(from, to) {
     return;
   }
   game.chess.move({ from, to, promotion: legal.promotion ? $('promotion').value : undefined });
-  game.message = '';
+  game.message = null;
   sync();
   render();
 }
@@ -377,9 +379,12 @@ function render() {
   }
   moves.replaceChildren(...items);
 
-  $('message').textContent = game.message;
+  const message = $('message');
+  message.textContent = game.message ? t(game.message.key) + (game.message.arg ? ' ' + game.message.arg : '') : '';
+  message.classList.toggle('info', Boolean(game.message && !game.message.error));
   $('engine-error').hidden = !engine.failed;
   $('analysis').hidden = !game.analysis;
+  $('thinking').hidden = game.analysis;
   const analyse = $('analyse');
   analyse.textContent = game.analysis ? t('stop') : t('analyse');
   analyse.classList.toggle('active', game.analysis);
@@ -401,7 +406,7 @@ function newGame(fen) {
   board.selectSquare(null);
   game.chess = new Chess(fen);
   game.startFen = fen;
-  game.message = '';
+  game.message = null;
   sync();
   render();
 }
@@ -413,7 +418,7 @@ function takeBack() {
   c.undo();
   // Against the engine, back to a position where it is the player's move.
   if (!game.analysis) while (c.turn() !== game.userColor && c.history().length > 0) c.undo();
-  game.message = '';
+  game.message = null;
   sync();
   render();
 }
@@ -435,12 +440,12 @@ function fenProblem(fen) {
 function setUpFen(text) {
   const fen = text.trim().split(/\s+/).join(' ');
   if (fenProblem(fen)) {
-    game.message = t('badFen');
+    game.message = { key: 'badFen', error: true };
     render();
     return;
   }
   newGame(new Chess(fen).fen());
-  game.message = t('fenSet');
+  game.message = { key: 'fenSet', error: false };
   render();
 }
 

@@ -342,6 +342,23 @@ describe('the page\'s controls (one thread)', () => {
     await page.close();
   });
 
+  test('everything comes from the page\'s own site, and play goes on offline', async () => {
+    const context = await browser.newContext();
+    page = await context.newPage();
+    const hosts = new Set();
+    context.on('request', (request) => hosts.add(new URL(request.url()).origin));
+    await page.goto(site.url + 'index.html?level=depth%202');
+    await page.waitForFunction(() => window.tolvera?.engineReady, null, { timeout: 30000 });
+    await context.setOffline(true);
+    await clickMove(page, 'e2', 'e4');
+    await page.waitForFunction(() => window.tolvera.moves.length === 2, null, { timeout: 30000 });
+    await page.click('#new');
+    await clickMove(page, 'd2', 'd4');
+    await page.waitForFunction(() => window.tolvera.moves.length === 2, null, { timeout: 30000 });
+    assert.deepEqual([...hosts], [new URL(site.url).origin]);
+    await context.close();
+  });
+
   test('the English switch', async () => {
     page = await openPage(browser, site);
     await page.click('#lang');
