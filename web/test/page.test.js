@@ -122,9 +122,10 @@ for (const isolated of [true, false]) {
       const page = await openPage(browser, site);
       await page.click('#analyse');
       await page.waitForFunction(() => document.querySelectorAll('#analysis li').length === 3, null, { timeout: 30000 });
-      const lines = await page.locator('#analysis li').allInnerTexts();
-      for (const line of lines) assert.match(line, /^prof\. \d+ {2}[+-]?\d+\.\d\d {2}1\. [NBRQK]?[a-h]/);
-      assert.equal(new Set(lines.map((l) => l.split('  ')[2].split(' ')[1])).size, 3, 'three different first moves');
+      const lines = await page.locator('#analysis li').allTextContents();
+      const line = /^prof\. \d+\s+[+-]?\d+\.\d\d\s+1\. ([NBRQK]?[a-h]\S*)/;
+      for (const text of lines) assert.match(text, line);
+      assert.equal(new Set(lines.map((text) => text.match(line)[1])).size, 3, 'three different first moves');
       assert.equal(await page.evaluate(() => window.tolvera.searching), true);
       await page.click('#analyse');
       await idle(page);
