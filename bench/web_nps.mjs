@@ -3,7 +3,10 @@
 // Prints, each the best of RUNS (default 3):
 //   - bench nodes/s of the native engine and of the single-threaded worker, and their ratio;
 //   - the same bench with Asyncify left out (build-wasm-noasync, built here when missing),
-//     run in the browser as well: what the single-threaded build's way of reading input costs;
+//     run in the browser as well: what the instrumentation for reading input costs;
+//   - nodes/s of the single-threaded worker's UCI searches (go depth 11 on three
+//     positions) as it yields to the event loop every 15 ms and as it never does: what
+//     the yields for the page's messages cost;
 //   - nodes/s of the threaded worker on an isolated page with 1 and with 4 threads,
 //     5 s searches on three positions;
 //   - the milliseconds from the start of the page's loading to the engine's readyok and
@@ -32,6 +35,23 @@ function nativeBench() {
 
 async function workerBench(page) {
   return nps(await workerDialogue(page, { args: 'bench', steps: [[[], /^Nodes\/second/]] }));
+}
+
+// Nodes over milliseconds of each search's last line, summed over the searches.
+async function searchRate(page, options, go) {
+  const steps = [[['uci', 'isready'], /^readyok/]];
+  for (const fen of THREAD_FENS) steps.push([['ucinewgame', `position fen ${fen}`, go], /^bestmove/]);
+  const lines = await workerDialogue(page, { ...options, steps });
+  let nodes = 0, ms = 0, last = null;
+  for (const line of lines) {
+    if (/ nodes \d+ .* time \d+/.test(line)) last = line;
+    if (line.startsWith('bestmove') && last) {
+      nodes += Number(last.match(/ nodes (\d+)/)[1]);
+      ms += Number(last.match(/ time (\d+)/)[1]);
+      last = null;
+    }
+  }
+  return (nodes * 1000) / ms;
 }
 
 // The last nodes/s the search reported, summed over its threads.
@@ -91,6 +111,12 @@ try {
   console.log(`bench, native:                 ${best(native)} nodes/s`);
   console.log(`bench, WebAssembly, 1 thread:  ${best(wasm)} nodes/s (${(100 * best(wasm) / best(native)).toFixed(1)} % of native)`);
   console.log(`bench, the same without Asyncify: ${best(noAsync)} nodes/s (Asyncify costs ${(100 * (1 - best(wasm) / best(noAsync))).toFixed(1)} %)`);
+  const yielding = [], steady = [];
+  for (let i = 0; i < runs; ++i) {
+    yielding.push(await searchRate(page, {}, 'go depth 11'));
+    steady.push(await searchRate(page, { yieldMs: 1e9 }, 'go depth 11'));
+  }
+  console.log(`UCI searches, 1 thread, yielding every 15 ms: ${Math.round(best(yielding))} nodes/s; never yielding: ${Math.round(best(steady))} nodes/s (the yields cost ${(100 * (1 - best(yielding) / best(steady))).toFixed(1)} %)`);
   await page.close();
   await barePage.close();
 

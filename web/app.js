@@ -29,7 +29,7 @@ const TEXTS = {
     badFen: 'FEN no válido; la partida sigue como estaba.', fenSet: 'Posición colocada.',
     badEngineMove: 'El motor ha dado una jugada ilegal:',
     engineFailed: 'El motor no se ha podido cargar o se ha detenido.', engineSlow: 'El motor no responde.',
-    modeThreads: (n) => `Motor WebAssembly, ${n} hilos`, modeSingle: 'Motor WebAssembly, un hilo',
+    modeThreads: (n) => (n === 1 ? 'Motor WebAssembly, un hilo' : `Motor WebAssembly, ${n} hilos`), modeSingle: 'Motor WebAssembly, un hilo',
     depth: 'prof.', player: 'Jugador', site: 'Tolvera en el navegador',
   },
   en: {
@@ -48,7 +48,7 @@ const TEXTS = {
     badFen: 'Invalid FEN; the game stays as it was.', fenSet: 'Position set up.',
     badEngineMove: 'The engine gave an illegal move:',
     engineFailed: 'The engine could not be loaded or has stopped.', engineSlow: 'The engine does not answer.',
-    modeThreads: (n) => `WebAssembly engine, ${n} threads`, modeSingle: 'WebAssembly engine, one thread',
+    modeThreads: (n) => (n === 1 ? 'WebAssembly engine, one thread' : `WebAssembly engine, ${n} threads`), modeSingle: 'WebAssembly engine, one thread',
     depth: 'depth', player: 'Player', site: 'Tolvera in the browser',
   },
 };

@@ -1,11 +1,7 @@
 // The single-threaded build's input imports (see src/interface/web_input.cpp). The
 // worker appends the page's lines to Module.inputQueue and calls Module.inputArrived.
 mergeInto(LibraryManager.library, {
-  // The search's poll yields to the event loop at most this often: often enough that a
-  // stop is seen within a few milliseconds, rarely enough that the unwinding costs
-  // little.
   $webInput: {
-    yieldMs: 15,
     lastYield: 0,
     channel: null,
     // A task of the worker's own, queued behind any message already waiting; unlike a
@@ -43,7 +39,7 @@ mergeInto(LibraryManager.library, {
   web_input_poll: function () {
     if (Asyncify.state === Asyncify.State.Normal) {
       if (Module.inputRead < Module.inputQueue.length) return 1;
-      if (performance.now() - webInput.lastYield < webInput.yieldMs) return 0;
+      if (performance.now() - webInput.lastYield < Module.inputYieldMs) return 0;
     }
     return Asyncify.handleSleep(function (wakeUp) {
       webInput.yieldThen(function () {

@@ -2,6 +2,10 @@
 Module.inputQueue = '';
 Module.inputRead = 0;
 Module.inputArrived = null;
+// The single-threaded build's search yields to the event loop at most this often, in
+// milliseconds: often enough that a stop is seen at once, rarely enough that unwinding
+// the stack costs little (bench/web_nps.mjs measures it).
+if (Module.inputYieldMs === undefined) Module.inputYieldMs = 15;
 Module.sendLine = function (line) {
   if (Module['_web_input_line']) {
     Module['ccall']('web_input_line', null, ['string'], [line]);

@@ -2,6 +2,7 @@
 //   engine-worker.js             the single-threaded engine (any page)
 //   engine-worker.js?threads=1   the threaded engine (a cross-origin isolated page only)
 //   ...&args=bench               runs the program with those arguments instead of "uci"
+//   ...&yield=MS                 the single-threaded search's yield interval (for measuring)
 const params = new URL(self.location.href).searchParams;
 const base = params.get('threads') === '1' ? 'tolvera-mt' : 'tolvera';
 const args = (params.get('args') || 'uci').split(' ').filter((w) => w);
@@ -13,6 +14,7 @@ const early = [];  // lines that came before the engine could take them
 
 const engine = {
   arguments: args,
+  inputYieldMs: params.has('yield') ? Number(params.get('yield')) : undefined,
   print: (line) => postMessage(line),
   printErr: (line) => postMessage('info string ' + line),
   // The threaded build's pthread workers load the same script by this address.

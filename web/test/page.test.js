@@ -88,6 +88,12 @@ for (const isolated of [true, false]) {
       assert.equal(await page.evaluate(() => window.tolvera.threaded), isolated);
       const mode = await text(page, 'engine-mode');
       assert.match(mode, isolated ? /hilos/ : /un hilo/);
+      // The single-threaded engine offers no helper threads; the threaded one offers the browser's.
+      const lines = await workerDialogue(page, { threaded: isolated, steps: [[['uci'], /^uciok/]] });
+      const threads = lines.find((l) => l.startsWith('option name Threads'));
+      const max = Number(threads.match(/ max (\d+)/)[1]);
+      const cores = await page.evaluate(() => navigator.hardwareConcurrency);
+      assert.equal(max, isolated ? Math.min(cores, 64) : 1);
       await page.close();
     });
 
@@ -160,6 +166,14 @@ for (const isolated of [true, false]) {
       await page.waitForFunction(() => window.tolvera.moves.length === 2, null, { timeout: 30000 });
       assert.equal((await page.evaluate(() => window.tolvera.moves))[0], 'g1f3');
       assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
+    test('bench in the worker counts the native signature', async () => {
+      const page = await browser.newPage();
+      await page.goto(site.url + 'index.html');
+      const lines = await workerDialogue(page, { threaded: isolated, args: 'bench', steps: [[[], /^Nodes\/second/]] });
+      assert.ok(lines.includes('Nodes searched  : 9185152'), lines.join('\n'));
       await page.close();
     });
 
@@ -367,14 +381,6 @@ describe('the page\'s controls (one thread)', () => {
     assert.match(await text(page, 'status'), /Your move/);
     await page.click('#lang');
     assert.equal(await page.locator('#new').innerText(), 'Nueva partida');
-    await page.close();
-  });
-
-  test('bench in the worker counts the native signature', async () => {
-    page = await browser.newPage();
-    await page.goto(site.url + 'index.html');
-    const lines = await workerDialogue(page, { args: 'bench', steps: [[[], /^Nodes\/second/]] });
-    assert.ok(lines.includes('Nodes searched  : 9185152'), lines.join('\n'));
     await page.close();
   });
 });

@@ -63,12 +63,14 @@ export function launch() {
 // The engine's worker straight from a page of the site, driven as a front end drives
 // it: each step's lines are posted once the line that ended the step before has come.
 // steps: [[lines, until], ...], until a RegExp for the line that ends the step.
-// Resolves with every line the worker answered.
-export async function workerDialogue(page, { threaded, args, steps }) {
-  return page.evaluate(async ({ threaded, args, steps }) => {
+// Resolves with every line the worker answered. yieldMs: the single-threaded engine's
+// yield interval, when not its own.
+export async function workerDialogue(page, { threaded, args, steps, yieldMs }) {
+  return page.evaluate(async ({ threaded, args, steps, yieldMs }) => {
     const query = new URLSearchParams();
     if (threaded) query.set('threads', '1');
     if (args) query.set('args', args);
+    if (yieldMs !== undefined) query.set('yield', String(yieldMs));
     const worker = new Worker('engine-worker.js?' + query);
     const lines = [];
     try {
@@ -91,7 +93,7 @@ export async function workerDialogue(page, { threaded, args, steps }) {
       worker.terminate();
     }
     return lines;
-  }, { threaded, args, steps: steps.map(([lines, until]) => [lines, until.source]) });
+  }, { threaded, args, yieldMs, steps: steps.map(([lines, until]) => [lines, until.source]) });
 }
 
 // The native engine over pipes, driven as a front end drives it: each command is
