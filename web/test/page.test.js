@@ -19,7 +19,7 @@ async function openPage(browser, site, query = '') {
   const page = await browser.newPage({ viewport: { width: 1100, height: 800 }, acceptDownloads: true });
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
-  await page.goto(site.url + 'index.html' + query);
+  await page.goto(site.url + query);  // the address the README's command prints
   await page.waitForFunction(() => window.tolvera?.engineReady, null, { timeout: 30000 });
   return page;
 }
