@@ -27,7 +27,7 @@ const TEXTS = {
     stalemate: 'Tablas por ahogado.', repetition: 'Tablas por triple repetición.',
     fifty: 'Tablas por la regla de las cincuenta jugadas.', material: 'Tablas por material insuficiente.',
     badFen: 'FEN no válido; la partida sigue como estaba.', fenSet: 'Posición colocada.',
-    badEngineMove: 'El motor ha dado una jugada ilegal:',
+    badEngineMove: 'El motor ha dado una jugada ilegal:', engineRefused: 'El motor no acepta esta posición.',
     engineFailed: 'El motor no se ha podido cargar o se ha detenido.', engineSlow: 'El motor no responde.',
     modeThreads: (n) => (n === 1 ? 'Motor WebAssembly, un hilo' : `Motor WebAssembly, ${n} hilos`), modeSingle: 'Motor WebAssembly, un hilo',
     depth: 'prof.', player: 'Jugador', site: 'Tolvera en el navegador',
@@ -46,7 +46,7 @@ const TEXTS = {
     stalemate: 'Draw by stalemate.', repetition: 'Draw by threefold repetition.',
     fifty: 'Draw by the fifty-move rule.', material: 'Draw by insufficient material.',
     badFen: 'Invalid FEN; the game stays as it was.', fenSet: 'Position set up.',
-    badEngineMove: 'The engine gave an illegal move:',
+    badEngineMove: 'The engine gave an illegal move:', engineRefused: 'The engine does not accept this position.',
     engineFailed: 'The engine could not be loaded or has stopped.', engineSlow: 'The engine does not answer.',
     modeThreads: (n) => (n === 1 ? 'WebAssembly engine, one thread' : `WebAssembly engine, ${n} threads`), modeSingle: 'WebAssembly engine, one thread',
     depth: 'depth', player: 'Player', site: 'Tolvera in the browser',
@@ -103,6 +103,7 @@ const engine = {
   ready: false,
   failed: false,
   searches: [],     // the go commands not yet answered by bestmove, oldest first
+  refused: null,    // the search whose position the engine refused
   handshake: 0,
   info: [],         // the current search's latest line per MultiPV index
   firstMoveMs: null,
@@ -179,6 +180,15 @@ function engineLine(line) {
     }
     sync();
     render();
+  } else if (line.startsWith('info string illegal')) {
+    // The engine would search another position than the page's: not that one again.
+    const search = engine.searches[0];
+    if (search && !search.cancelled) {
+      search.cancelled = true;
+      engine.refused = search.key;
+      game.message = { key: 'engineRefused', error: true };
+      render();
+    }
   } else if (line.startsWith('info ') && / pv /.test(line)) {
     const search = engine.searches[0];
     if (search && !search.cancelled) {
@@ -205,7 +215,7 @@ function sync() {
     }
     return;
   }
-  if (!wanted) return;
+  if (!wanted || wanted.key === engine.refused) return;
   send(`setoption name MultiPV value ${wanted.kind === 'analysis' ? ANALYSIS_LINES : 1}`);
   send(wanted.position);
   send(wanted.go);
@@ -423,11 +433,13 @@ function takeBack() {
   render();
 }
 
-// chess.js accepts a few positions that no game can reach and the engine refuses: the
-// side that has just moved may not be left in check.
+// chess.js accepts a few positions that no game can reach and the engine refuses: more
+// than sixteen men a side, or the side that has just moved left in check.
 function fenProblem(fen) {
   if (!validateFen(fen).ok) return true;
   const fields = fen.split(/\s+/);
+  const men = (pattern) => (fields[0].match(pattern) || []).length;
+  if (men(/[PNBRQK]/g) > 16 || men(/[pnbrqk]/g) > 16) return true;
   fields[1] = fields[1] === 'w' ? 'b' : 'w';
   fields[3] = '-';
   try {
@@ -437,6 +449,23 @@ function fenProblem(fen) {
   }
 }
 
+// A castling right counts only with its king and rook at home, as the engine reads it;
+// chess.js would otherwise castle with a rook that is not there.
+function fitCastling(fen) {
+  const fields = fen.split(' ');
+  const c = new Chess(fen);
+  const at = (square, type, color) => {
+    const p = c.get(square);
+    return p && p.type === type && p.color === color;
+  };
+  const fits = {
+    K: at('e1', 'k', 'w') && at('h1', 'r', 'w'), Q: at('e1', 'k', 'w') && at('a1', 'r', 'w'),
+    k: at('e8', 'k', 'b') && at('h8', 'r', 'b'), q: at('e8', 'k', 'b') && at('a8', 'r', 'b'),
+  };
+  fields[2] = [...fields[2]].filter((letter) => fits[letter]).join('') || '-';
+  return fields.join(' ');
+}
+
 function setUpFen(text) {
   const fen = text.trim().split(/\s+/).join(' ');
   if (fenProblem(fen)) {
@@ -444,7 +473,7 @@ function setUpFen(text) {
     render();
     return;
   }
-  newGame(new Chess(fen).fen());
+  newGame(new Chess(fitCastling(fen)).fen());
   game.message = { key: 'fenSet', error: false };
   render();
 }

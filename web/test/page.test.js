@@ -262,6 +262,7 @@ describe('the page\'s controls (one thread)', () => {
       'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1BNR w kq - 0 1',   // no white king
       '4k3/8/8/8/8/8/8/4K2R w - - 0 1 extra',
       '4k2R/8/8/8/8/8/8/4K3 w - - 0 1',  // the side not to move is in check
+      'QQQQkQQQ/QQQQQQQQ/8/8/8/8/PPPPPPPP/4K3 w - - 0 1',  // 24 white men
       'nonsense',
     ]) {
       await setFen(page, bad);
@@ -272,6 +273,10 @@ describe('the page\'s controls (one thread)', () => {
     await setFen(page, fen);
     await idle(page);
     assert.equal(await fenOf(page), fen);
+    // A castling right without its rook at home is dropped, as the engine drops it.
+    await setFen(page, '4k3/8/8/8/8/8/8/4K1R1 w K - 0 1');
+    assert.equal(await fenOf(page), '4k3/8/8/8/8/8/8/4K1R1 w - - 0 1');
+    await setFen(page, fen);
     assert.equal(await page.locator('#moves li').count(), 0);
     assert.match(await text(page, 'message'), /Posición colocada/);
     await page.close();
