@@ -111,7 +111,6 @@ const engine = {
 };
 
 function workerUrl() {
-  if (params.get('engine')) return params.get('engine');
   return threaded ? 'engine-worker.js?threads=1' : 'engine-worker.js';
 }
 
@@ -185,6 +184,7 @@ function engineLine(line) {
     const search = engine.searches[0];
     if (search && !search.cancelled) {
       search.cancelled = true;
+      send('stop');
       engine.refused = search.key;
       game.message = { key: 'engineRefused', error: true };
       render();
@@ -352,17 +352,22 @@ function userMove(from, to) {
 
 // ---- Rendering --------------------------------------------------------------------
 
+// A new game or a set-up position appears at once; moves and take-backs slide.
+let jump = false;
+
 function render() {
   const c = game.chess;
   const history = c.history({ verbose: true });
   const last = history[history.length - 1];
   board.set({
+    animation: { enabled: !jump, duration: 120 },
     fen: c.fen(),
     turnColor: colorName(c.turn()),
     check: c.inCheck() ? colorName(c.turn()) : false,
     lastMove: last ? [last.from, last.to] : undefined,
     movable: { color: userMayMove() ? (game.analysis ? 'both' : colorName(c.turn())) : undefined, dests: destinations() },
   });
+  jump = false;
 
   const over = result();
   const status = $('status');
@@ -414,6 +419,7 @@ function applyTexts() {
 
 function newGame(fen) {
   board.selectSquare(null);
+  jump = true;
   game.chess = new Chess(fen);
   game.startFen = fen;
   game.message = null;
