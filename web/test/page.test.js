@@ -311,6 +311,16 @@ describe('the page\'s controls (one thread)', () => {
     await page.close();
   });
 
+  test('a pawn promotes to the piece chosen', async () => {
+    page = await openPage(browser, site, '?level=depth%202');
+    await setFen(page, 'k7/4P3/8/8/8/8/8/4K3 w - - 0 1');
+    await page.selectOption('#promotion', 'n');
+    await clickMove(page, 'e7', 'e8');
+    assert.equal((await page.evaluate(() => window.tolvera.moves))[0], 'e7e8n');
+    assert.match((await page.locator('#moves li').allTextContents())[0], /^e8=N/);
+    await page.close();
+  });
+
   test('the PGN download holds the game', async () => {
     page = await openPage(browser, site, '?level=depth%202');
     await setFen(page, '4k3/8/8/8/8/8/4P3/4K3 w - - 0 1');
