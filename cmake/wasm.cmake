@@ -23,19 +23,20 @@ set(_link
 set_property(TARGET tolvera APPEND PROPERTY LINK_DEPENDS ${_web}/engine-pre.js ${_web}/engine-lib.js)
 
 if(TOLVERA_WASM_THREADS)
-  add_compile_options(-pthread)
   target_compile_options(tolvera_core PUBLIC -pthread)
-  target_compile_options(tolvera PRIVATE -pthread)
   # main on a pthread, so that the worker's own thread stays free for the page's
   # messages. A pool of workers made at start-up serves the UCI loop and the first
   # helpers at once; more are made when a search asks for them.
   list(APPEND _link -pthread -sPROXY_TO_PTHREAD=1 -sPTHREAD_POOL_SIZE=4)
+  # A growing shared memory slows the JavaScript side's access to it, which here only
+  # carries the UCI lines; the memory must grow for the Hash option's larger tables.
+  list(APPEND _link -Wno-pthreads-mem-growth)
   set_target_properties(tolvera PROPERTIES OUTPUT_NAME tolvera-mt)
 else()
   list(APPEND _link --js-library ${_web}/engine-lib.js)
   if(TOLVERA_WASM_ASYNCIFY)
     # The stack saved while the search yields holds every frame from main down to the
-    # poll: some 130 plies of search and quiescence with their locals.
+    # poll: up to PLY_CAPACITY (128) plies of search and quiescence with their locals.
     list(APPEND _link -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=['web_input_wait_char','web_input_poll']"
          -sASYNCIFY_STACK_SIZE=1048576)
   endif()
