@@ -25,12 +25,12 @@ mergeInto(LibraryManager.library, {
   // the call that slept, handleSleep must be called again to hand back the value.
   web_input_wait_char: function () {
     if (Asyncify.state === Asyncify.State.Normal && Module.inputRead < Module.inputQueue.length) {
-      return Module.inputQueue.charCodeAt(Module.inputRead++) & 0xff;
+      return Module.inputQueue.charCodeAt(Module.inputRead++);
     }
     return Asyncify.handleSleep(function (wakeUp) {
       Module.inputArrived = function () {
         Module.inputArrived = null;
-        wakeUp(Module.inputQueue.charCodeAt(Module.inputRead++) & 0xff);
+        wakeUp(Module.inputQueue.charCodeAt(Module.inputRead++));
       };
     });
   },

@@ -15,6 +15,10 @@ Module.sendLine = function (line) {
     Module.inputQueue = '';
     Module.inputRead = 0;
   }
-  Module.inputQueue += line + '\n';
+  // The queue holds bytes, one a character, as the C side reads them: UTF-8.
+  var bytes = new TextEncoder().encode(line + '\n');
+  for (var i = 0; i < bytes.length; i += 4096) {
+    Module.inputQueue += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+  }
   if (Module.inputArrived) Module.inputArrived();
 };
