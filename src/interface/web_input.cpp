@@ -14,9 +14,10 @@
 // the search. Asyncify instruments only the functions that may lead to those imports
 // (the search's, through its stop test, among them). bench/web_nps.mjs measures the
 // cost: the instrumentation, against a build without it, up to 7 % of the bench (best
-// against best; the median runs were even), and the yields under 1 % of a search. The alternatives lose
-// more: a search cut into slices that return to the event loop would be a second
-// search driver, and a worker stopped by being terminated would answer no bestmove.
+// against best; the median runs were even), and the yields under 1 % of a search.
+// The alternatives lose more: a search cut into slices that return to the event loop
+// would be a second search driver, and a worker stopped by being terminated would
+// answer no bestmove.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
