@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the engine (Release; AddressSanitizer + UBSan; 32-bit) and runs every test in each, the threaded tests under ThreadSanitizer, then a short run of each fuzz target.
+# Builds the engine (Release; AddressSanitizer + UBSan; 32-bit) and runs every test in each, the page's tests in a browser, the threaded tests under ThreadSanitizer, then a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
@@ -23,6 +23,10 @@ if [ "$nodes64" != "$nodes32" ]; then
   echo "bench differs: 64-bit '$nodes64', 32-bit '$nodes32'" >&2
   exit 1
 fi
+# The page in Debian's chromium, with and without cross-origin isolation (the threaded
+# and the single-threaded WebAssembly engine); its node counts are compared with build/.
+bash scripts/web.sh build
+(cd web && npm test)
 # ThreadSanitizer over the tests of the parallel search (label threads): every access
 # that threads share must be race-free.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVERA_TSAN=ON

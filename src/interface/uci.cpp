@@ -11,6 +11,7 @@
 
 #include "interface/cli_info.h"
 #include "interface/console.h"
+#include "interface/uci_input.h"
 #include "search/game.h"
 #include "position/attack.h"
 #include "position/board.h"
@@ -27,9 +28,9 @@ namespace {
 
 using Words = std::vector<std::string_view>;
 
-// Standard input read a character at a time, so that text waiting on the descriptor
-// is never hidden in a buffer the search's poll cannot see, and a line that has only
-// half arrived is kept until its end comes instead of blocking the search.
+// The input (uci_input.h) read a character at a time, so that text waiting on the
+// descriptor is never hidden in a buffer the search's poll cannot see, and a line that
+// has only half arrived is kept until its end comes instead of blocking the search.
 class LineReader {
 public:
     // The next whole line (without its line end), waiting for it; false at the end of input.
@@ -44,7 +45,7 @@ public:
     bool poll_line(std::string& out) {
         while (!take_line(out)) {
             if (ended_) return finish(out);
-            if (!input_ready()) return false;
+            if (!uci_input_ready()) return false;
             pull();
         }
         return true;
@@ -55,7 +56,7 @@ private:
     // One character, or the end of input. The poll calls it only when the descriptor
     // is readable, so that it does not block there.
     void pull() {
-        const int c = std::getc(stdin);
+        const int c = uci_input_char();
         if (c == EOF) {
             ended_ = true;
             return;

@@ -73,7 +73,10 @@ std::size_t available_bytes() {
 
 // Under AddressSanitizer the tables come from the ordinary heap, so that a stray index
 // is still caught at the block's edge.
-#if defined(__SANITIZE_ADDRESS__)
+// So do they in WebAssembly, whose one linear memory has no pages to map: emscripten's
+// mmap is malloc underneath, and its threaded build never returned from the mapping and
+// trimming below.
+#if defined(__SANITIZE_ADDRESS__) || defined(__EMSCRIPTEN__)
 #define TOLVERA_HEAP_TABLES 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -132,6 +132,9 @@ void* background_main(void*) {
 }  // namespace
 
 int max_search_threads() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1;  // the browser's single-threaded build can start no helper
+#endif
     const unsigned hardware = std::thread::hardware_concurrency();
     return std::clamp(static_cast<int>(std::min(hardware, unsigned{MAX_SEARCH_THREADS})), 1, MAX_SEARCH_THREADS);
 }

@@ -56,12 +56,19 @@ inline int tt_bound(std::uint64_t data) { return static_cast<int>(data >> 48) & 
 inline int tt_move_from(std::uint64_t data) { return static_cast<int>(data >> 50) & 127; }
 inline int tt_move_to(std::uint64_t data) { return static_cast<int>(data >> 57); }
 
+// A library without std::atomic_ref (the WebAssembly toolchain's) gets the same relaxed
+// 64-bit accesses from the compiler's atomic built-ins, which atomic_ref itself wraps.
+#if defined(__cpp_lib_atomic_ref)
 inline std::uint64_t tt_load(std::uint64_t& word) {
     return std::atomic_ref<std::uint64_t>(word).load(std::memory_order_relaxed);
 }
 inline void tt_save(std::uint64_t& word, std::uint64_t value) {
     std::atomic_ref<std::uint64_t>(word).store(value, std::memory_order_relaxed);
 }
+#else
+inline std::uint64_t tt_load(std::uint64_t& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
+inline void tt_save(std::uint64_t& word, std::uint64_t value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); }
+#endif
 
 // For inspection and tests: the entry's fields, and an entry written from fields.
 TTFields tt_read(TTEntry& e);
