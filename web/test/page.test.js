@@ -151,9 +151,12 @@ for (const isolated of [true, false]) {
         const box = await page.locator(selector).boundingBox();
         return { x: box.x + box.width / 2, y: box.y + 8 };
       };
-      const [e2, e4, d2, d4, g1] = await Promise.all(['e2', 'e4', 'd2', 'd4', 'g1'].map((sq) => squareXY(page, sq)));
-      const [undo, fresh, analyse] = await Promise.all(['#undo', '#new', '#analyse'].map(at));
+      // The places are taken afresh each round: the move list, the messages and the
+      // thinking lines move the controls, and a blind click that opened a menu instead
+      // would swallow the clicks after it.
       for (let i = 0; i < 60; ++i) {
+        const [e2, e4, d2, d4, g1] = await Promise.all(['e2', 'e4', 'd2', 'd4', 'g1'].map((sq) => squareXY(page, sq)));
+        const [undo, fresh, analyse] = await Promise.all(['#undo', '#new', '#analyse'].map(at));
         for (const { x, y } of [e2, e4, undo, d2, d4, fresh, g1, analyse, analyse]) await page.mouse.click(x, y);
       }
       const started = Date.now();
