@@ -7,6 +7,7 @@
 #include "search/game.h"
 #include "position/board.h"
 #include "position/makemove.h"
+#include "position/move_finder.h"
 #include "position/movegen.h"
 #include "search/clock.h"
 #include "search/ordering.h"
@@ -45,22 +46,18 @@ void fresh(const char* fen) {
 }
 
 // Searches at a given height above the root, as the node would be reached there.
-int search_at(int height, int alpha, int beta, int depth, int null_ok, int check_hint) {
+int search_at(int height, int alpha, int beta, int depth, NullMove null_move, CheckHint check) {
     tree.ply = height;
     tree.list_start[height] = 0;
-    const int s = search(alpha, beta, depth, null_ok, check_hint);
+    const int s = search(alpha, beta, depth, null_move, check);
     tree.ply = 0;
     return s;
 }
 
 void play(int from, int to) {
-    gen_moves();
-    for (int i = tree.list_start[tree.ply]; i < tree.list_start[tree.ply + 1]; ++i)
-        if (tree.moves[i].from == from && tree.moves[i].to == to) {
-            make_move(i);
-            return;
-        }
-    FAIL() << "no move " << from << "-" << to;
+    const MoveLookup found = find_move(from, to, QUEEN);
+    ASSERT_EQ(found.result, MoveFound::Legal) << "no legal move " << from << "-" << to;
+    make_move(found.index);
 }
 
 TEST(Quiesce, StandPatMarginAndFailHardCaptures) {
@@ -113,7 +110,7 @@ TEST(Search, MatesCountFromTheRootAndDrawsComeFirst) {
     for (const Case& c : cases) {
         fresh(c.fen);
         pos.fifty = c.fifty;
-        EXPECT_EQ(search_at(c.height, -INFINITE_SCORE, INFINITE_SCORE, 1, 0, 2), c.result)
+        EXPECT_EQ(search_at(c.height, -INFINITE_SCORE, INFINITE_SCORE, 1, NullMove::Forbidden, CheckHint::AskBoard), c.result)
             << c.fen << " at ply " << c.height << " fifty " << c.fifty;
     }
 }
@@ -127,7 +124,7 @@ TEST(Search, MateDistanceBoundsEndHopelessNodesBeforeTheyCount) {
     };
     for (const Case c : {Case{5, false}, Case{4, false}, Case{3, true}}) {
         fresh(START);
-        const int s = search_at(c.height, 31995, INFINITE_SCORE, 1, 1, 2);
+        const int s = search_at(c.height, 31995, INFINITE_SCORE, 1, NullMove::Allowed, CheckHint::AskBoard);
         EXPECT_EQ(nodes > 0, c.counted) << "ply " << c.height;
         if (!c.counted) {
             EXPECT_EQ(s, 31995);
@@ -146,14 +143,14 @@ TEST(Search, AnyRepetitionSinceTheLastIrreversibleMoveIsADraw) {
     const int game_moves = pos.game_ply;
     tree.ply = 0;
     const long evals = short_evals + full_evals;
-    EXPECT_EQ(search_at(0, -100, 100, 3, 1, 2), 0);
+    EXPECT_EQ(search_at(0, -100, 100, 3, NullMove::Allowed, CheckHint::AskBoard), 0);
     EXPECT_EQ(nodes, 1);
     EXPECT_EQ(short_evals + full_evals, evals) << "decided before the evaluation";
     EXPECT_EQ(pos.game_ply, game_moves);
 
     // The same position after an irreversible move is searched normally.
     pos.fifty = 0;
-    search_at(0, -100, 100, 3, 1, 2);
+    search_at(0, -100, 100, 3, NullMove::Allowed, CheckHint::AskBoard);
     EXPECT_GT(nodes, 1);
 }
 
@@ -167,7 +164,7 @@ TEST(Search, StaticNullMoveCutNeedsNullOkAndANullWindow) {
     const Case cases[] = {{1, -100, -99, true}, {0, -100, -99, false}, {1, -100, 100, false}};
     for (const Case& c : cases) {
         fresh(WHITE_FAR_AHEAD);
-        const int s = search_at(1, c.alpha, c.beta, 1, c.null_ok, 0);
+        const int s = search_at(1, c.alpha, c.beta, 1, c.null_ok ? NullMove::Allowed : NullMove::Forbidden, CheckHint::NotInCheck);
         if (c.cut) {
             EXPECT_EQ(s, balance - 32 - 288);
             EXPECT_EQ(nodes, 1);
@@ -184,7 +181,7 @@ TEST(Search, AStopAtThePollReturnsBetaAndRestoresThePosition) {
     deadline = 0;  // long past
     nodes = 8191;  // the next counted node polls
     tree.ply = 0;
-    EXPECT_EQ(search(-50, 70, 1, 0, 2), 70);
+    EXPECT_EQ(search(-50, 70, 1, NullMove::Forbidden, CheckHint::AskBoard), 70);
     EXPECT_EQ(abort_search, 1);
     EXPECT_EQ(take_snapshot(), before);
 }
@@ -196,8 +193,8 @@ TEST(Search, AStoppedSearchReturnsAtOnceAtAnyDepth) {
     fresh(START);
     const PositionSnapshot before = take_snapshot();
     abort_search = 1;
-    EXPECT_EQ(search_at(1, -INFINITE_SCORE, INFINITE_SCORE, 60, 1, 2), INFINITE_SCORE);
-    EXPECT_EQ(search_at(3, -10, -9, 40, 1, 0), -9);
+    EXPECT_EQ(search_at(1, -INFINITE_SCORE, INFINITE_SCORE, 60, NullMove::Allowed, CheckHint::AskBoard), INFINITE_SCORE);
+    EXPECT_EQ(search_at(3, -10, -9, 40, NullMove::Allowed, CheckHint::NotInCheck), -9);
     EXPECT_EQ(quiesce(-50, 70), 70);
     EXPECT_EQ(nodes + qnodes, 0);
     EXPECT_EQ(take_snapshot(), before);
@@ -212,7 +209,7 @@ TEST(Search, FixedDepthSearchesAreRepeatableAndLeaveThePositionAsFound) {
         iteration_depth = 5;
         tree.ply = 0;
         tree.list_start[0] = 0;
-        const int s = search(-INFINITE_SCORE, INFINITE_SCORE, 5, 1, 2);
+        const int s = search(-INFINITE_SCORE, INFINITE_SCORE, 5, NullMove::Allowed, CheckHint::AskBoard);
         EXPECT_EQ(take_snapshot(), before);
         if (run == 0) {
             first_score = s;

@@ -8,6 +8,8 @@
 #include <regex>
 #include <string>
 
+#include "interface/console_report.h"
+#include "interface/xboard_report.h"
 #include "eval/eval.h"
 #include "interface/console.h"
 #include "search/game.h"
@@ -43,10 +45,11 @@ void prepare(const char* fen, Limits limits) {
     depth_limit = limits.depth;
     time_limit = limits.time;
     xboard_mode = limits.xboard;
+    set_report(limits.xboard ? xboard_report() : console_report());
     test_mode = 0;
     ponder_enabled = 0;
     input_polling = 0;
-    clock_source = wall_clock_ms;
+    clock_source = monotonic_ms;
 }
 
 std::string think_on(const char* fen, Limits limits = {}) {
@@ -176,7 +179,7 @@ TEST(Think, NoIterationStartsOnceHalfTheBudgetIsSpent) {
         clock_source = clock_by_iteration;
         iteration_depth = 1;
         const std::string out = capture_stdout([] { think(level_limits()); });
-        clock_source = wall_clock_ms;
+        clock_source = monotonic_ms;
         xboard_mode = 0;
         EXPECT_EQ(iteration_depth, c.refused_iteration) << "step " << c.step;
         EXPECT_EQ(abort_search, 0);

@@ -17,6 +17,7 @@
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/makemove.h"
+#include "position/move_finder.h"
 #include "position/movegen.h"
 #include "search/clock.h"
 #include "search/ordering.h"
@@ -26,6 +27,8 @@
 #include "eval/eval.h"
 #include "search/threads.h"
 #include "support/engine_process.h"
+#include "support/uci_session.h"
+#include "support/xboard_session.h"
 #include "support/position_check.h"
 #include "support/stdout_capture.h"
 
@@ -112,40 +115,15 @@ TEST(Threads, CountersAddUpEveryThreadsWork) {
     EXPECT_FALSE(attacked(pos.side == WHITE ? pos.black_king : pos.white_king, pos.side));
 }
 
-// The front end's way to stop a search it runs beside its input loop: many searches
-// started and stopped at once end every time, and no thread outlives them.
-TEST(Threads, BackgroundSearchesStoppedAtOnceLeaveNoThread) {
-    setup(MIDDLEGAME);
-    set_search_threads(4);
-    xboard_mode = 1;
-    input_polling = 0;
-    limits.pondering = false;
-    depth_limit = DEFAULT_DEPTH_LIMIT;
-    time_limit = DEPTH_ONLY_TIME_LIMIT;
+// Every helper is joined when its search ends: searches one after another leave no
+// thread behind.
+TEST(Threads, ThreadedSearchesLeaveNoThread) {
+    if (max_search_threads() < 2) GTEST_SKIP() << "one hardware thread";
     // A sanitizer's runtime may start a thread of its own with the first one created.
-    capture_stdout([] {
-        start_background_search([] { think(level_limits()); });
-        stop_background_search();
-    });
+    search_at_depth(MIDDLEGAME, 2, 4);
     const int threads_before = running_threads();
-    const std::string out = capture_stdout([] {
-        for (int i = 0; i < STORM_SEARCHES; ++i) {
-            start_background_search([] { think(level_limits()); });
-            if (i % 2 == 1) std::this_thread::sleep_for(std::chrono::microseconds(200));
-            stop_background_search();
-            ASSERT_FALSE(background_search_running());
-        }
-    });
-    set_search_threads(1);
-    input_polling = 1;
-    xboard_mode = 0;
+    for (int depth = 1; depth <= 6; ++depth) search_at_depth(MIDDLEGAME, depth, 4);
     EXPECT_EQ(running_threads(), threads_before);
-    // Every search played its move, on the search thread's own copy of the position.
-    std::size_t moves_played = 0;
-    for (std::size_t at = out.find("move "); at != std::string::npos; at = out.find("move ", at + 1)) ++moves_played;
-    EXPECT_EQ(moves_played, static_cast<std::size_t>(STORM_SEARCHES));
-    EXPECT_EQ(pos.game_ply, 0);
-    stop_background_search();  // none runs: returns at once
 }
 
 // The engine's moves read back into a board of our own, to check that each is legal.
@@ -156,18 +134,11 @@ public:
     std::vector<std::string> legal_moves() {
         std::vector<std::string> found;
         tree.ply = 0;
-        gen_moves();
-        for (int i = tree.list_start[0]; i < tree.list_start[1]; ++i) {
-            const Move m = tree.moves[i];
+        for (const Move& m : ::legal_moves()) {
             if (m.promotion != 0 && m.promotion != QUEEN) continue;
-            make_move(i);
-            if (last_move_legal()) {
-                char from[3], to[3];
-                found.push_back(std::string(square_name(m.from, from)) + square_name(m.to, to) + (m.promotion ? "q" : ""));
-            }
-            take_back();
+            char from[3], to[3];
+            found.push_back(std::string(square_name(m.from, from)) + square_name(m.to, to) + (m.promotion ? "q" : ""));
         }
-        tree.ply = 0;
         return found;
     }
     // Plays "e2e4"-style text; false when it is no legal move here.
@@ -176,43 +147,28 @@ public:
         const int from = (text[0] - 'a' + 1) + 10 * (text[1] - '1' + 2);
         const int to = (text[2] - 'a' + 1) + 10 * (text[3] - '1' + 2);
         tree.ply = 0;
-        gen_moves();
-        for (int i = tree.list_start[0]; i < tree.list_start[1]; ++i) {
-            const Move& m = tree.moves[i];
-            if (m.from != from || m.to != to) continue;
-            if (text.size() > 4 && m.promotion != piece_kind_from_letter(text[4])) continue;
-            make_move(i);
-            if (last_move_legal()) {
-                tree.ply = 0;
-                return true;
-            }
-            take_back();
-        }
-        return false;
+        const MoveLookup found = find_move(from, to, text.size() > 4 ? piece_kind_from_letter(text[4]) : QUEEN);
+        if (found.result != MoveFound::Legal) return false;
+        make_move(found.index);
+        tree.ply = 0;
+        return true;
     }
 };
 
-class ThreadedXboard {
-public:
-    explicit ThreadedXboard(const std::string& threads) : engine({"--threads", threads}) {
-        engine.send("xboard");
-        engine.read_until("Su jugada: \n");
-    }
+// An xboard session with the thread count given on the command line; every command
+// sent through it is checked to have been answered.
+struct ThreadedXboard : XboardSession {
+    explicit ThreadedXboard(const std::string& threads)
+        : XboardSession(Opening::Prompt, {"--threads", threads}) {}
     void say(const std::string& line) {
-        engine.send(line);
-        engine.send("ping " + std::to_string(++pings));
-        engine.read_until("pong " + std::to_string(pings) + "\n", 60000);
-        EXPECT_TRUE(engine.found()) << line;
+        const std::string out = XboardSession::say(line, 60000);
+        EXPECT_TRUE(engine.found()) << line << ": " << out;
     }
-    // The output of a search up to and including its move line.
     std::string until_move(const std::string& line) {
-        engine.send(line);
-        std::string out = engine.read_until("  \n", 60000);
+        const std::string out = XboardSession::until_move(line, 60000);
         EXPECT_TRUE(engine.found()) << line << ": " << out;
         return out;
     }
-    EngineProcess engine;
-    int pings = 0;
 };
 
 const std::regex THINKING_LINE(R"((\d+) -?\d+ \d+ (\d+)    ([a-h][1-8]-[a-h][1-8] )+)");
@@ -336,8 +292,7 @@ TEST(Threads, SearchesStoppedByInputOneAfterAnother) {
         x.engine.send("st 1");
         x.engine.send("go");
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        x.engine.send("ping " + std::to_string(++x.pings));
-        const std::string out = x.engine.read_until("pong " + std::to_string(x.pings) + "\n", 30000);
+        const std::string out = x.sync(30000);
         ASSERT_TRUE(x.engine.found()) << "search " << i << ": " << out;
         if (out.find("move ") != std::string::npos) ++moves_seen;
     }
@@ -416,20 +371,7 @@ namespace {
 // A UCI dialogue with helper threads: analysis answered while it runs, options sent
 // during a search applied to the next one, MultiPV and pondering, a storm of searches
 // stopped at once, and quit in the middle of an eight-thread search.
-class ThreadedUci {
-public:
-    ThreadedUci() : engine({"uci"}) {}
-    std::string ready() {
-        engine.send("isready");
-        return engine.read_until("readyok\n", 30000);
-    }
-    std::string until_bestmove(int timeout_ms = 30000) {
-        std::string out = engine.read_until("bestmove ", timeout_ms);
-        if (engine.found()) out += engine.read_until("\n", 5000);
-        return out;
-    }
-    EngineProcess engine;
-};
+using ThreadedUci = UciSession;
 
 const std::regex UCI_BESTMOVE(R"(bestmove [a-h][1-8][a-h][1-8][qrbn]?( ponder [a-h][1-8][a-h][1-8][qrbn]?)?\n)");
 
@@ -442,25 +384,27 @@ TEST(Threads, UciSearchesWithHelpers) {
     u.engine.send("go infinite");
     u.engine.read_until("info depth 5 ", 30000);
     ASSERT_TRUE(u.engine.found());
-    EXPECT_EQ(u.ready().find("bestmove"), std::string::npos);  // answered, the search goes on
+    const std::string answer = u.barrier();
+    EXPECT_EQ(answer.find("<no readyok>"), std::string::npos);
+    EXPECT_EQ(answer.find("bestmove"), std::string::npos);  // answered, the search goes on
     // Applied to the next search, not to this one.
     u.engine.send("setoption name Threads value 2");
     u.engine.send("setoption name Hash value 32");
     u.engine.send("stop");
-    std::string out = u.until_bestmove();
+    std::string out = u.until_bestmove(30000);
     EXPECT_TRUE(std::regex_search(out, UCI_BESTMOVE)) << out;
-    ASSERT_NE(u.ready().find("readyok"), std::string::npos);
+    ASSERT_EQ(u.barrier().find("<no readyok>"), std::string::npos);
 
     u.engine.send("setoption name MultiPV value 3");
     u.engine.send("go depth 6");
-    out = u.until_bestmove();
+    out = u.until_bestmove(30000);
     EXPECT_NE(out.find("info depth 6 multipv 3 "), std::string::npos) << out;
     u.engine.send("setoption name MultiPV value 1");
 
     u.engine.send("go ponder wtime 3000 btime 3000");
     u.engine.read_until("info depth 4 ", 30000);
     u.engine.send("ponderhit");
-    out = u.until_bestmove();
+    out = u.until_bestmove(30000);
     EXPECT_TRUE(std::regex_search(out, UCI_BESTMOVE)) << out;
 
     for (int i = 0; i < STORM_SEARCHES / 2; ++i) {

@@ -12,14 +12,16 @@
 #include "interface/cli_info.h"
 #include "interface/console.h"
 #include "interface/uci_input.h"
+#include "interface/uci_report.h"
 #include "search/game.h"
 #include "position/attack.h"
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/makemove.h"
+#include "position/move_finder.h"
 #include "position/movegen.h"
 #include "search/clock.h"
-#include "search/output.h"
+#include "search/report.h"
 #include "search/think.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -157,17 +159,54 @@ void info_string(const std::string& text) {
 struct Options {
     int hash_mb = TT_DEFAULT_MB;
     int multipv = 1;
-    bool ponder = false;  // front ends send it; the engine ponders only when told "go ponder"
 };
 Options options;
 
+// The options a front end can set: the one table that both the "uci" listing and
+// "setoption" read, so that what is offered and what is accepted cannot drift apart.
+enum class OptionType { Spin, Check, Button };
+struct UciOption {
+    const char* name;
+    OptionType type;
+    int default_value;  // a check's: 0 false, 1 true
+    int min, max;       // a spin's range: a value outside it is clamped into it
+    int (*current)();   // a spin's value now, kept when the value sent is no number
+    void (*set)(int value);
+};
+
+const std::vector<UciOption>& option_table() {
+    static const std::vector<UciOption> table = {
+        {"Hash", OptionType::Spin, TT_DEFAULT_MB, UCI_MIN_HASH_MB, UCI_MAX_HASH_MB, [] { return options.hash_mb; },
+         [](int mb) {
+             if (tt_resize_mb(mb)) options.hash_mb = mb;
+             else info_string("not enough memory for a table of " + std::to_string(mb) + " MB; the table stays as it was");
+         }},
+        {"Clear Hash", OptionType::Button, 0, 0, 0, nullptr, [](int) { clear_tables(); }},
+        // Front ends send it to say whether they will ponder; the engine ponders only
+        // when told "go ponder", so there is nothing to keep.
+        {"Ponder", OptionType::Check, 0, 0, 1, nullptr, [](int) {}},
+        {"MultiPV", OptionType::Spin, 1, 1, MULTIPV_CAPACITY, [] { return options.multipv; },
+         [](int lines) { options.multipv = lines; }},
+        {"Threads", OptionType::Spin, 1, 1, max_search_threads(), [] { return search_threads; },
+         [](int count) { set_search_threads(count); }},
+    };
+    return table;
+}
+
 void print_options() {
-    std::printf("option name Hash type spin default %d min %d max %d\n", TT_DEFAULT_MB, UCI_MIN_HASH_MB,
-                UCI_MAX_HASH_MB);
-    std::fputs("option name Clear Hash type button\n", stdout);
-    std::fputs("option name Ponder type check default false\n", stdout);
-    std::printf("option name MultiPV type spin default 1 min 1 max %d\n", MULTIPV_CAPACITY);
-    std::printf("option name Threads type spin default 1 min 1 max %d\n", max_search_threads());
+    for (const UciOption& o : option_table()) {
+        switch (o.type) {
+        case OptionType::Spin:
+            std::printf("option name %s type spin default %d min %d max %d\n", o.name, o.default_value, o.min, o.max);
+            break;
+        case OptionType::Check:
+            std::printf("option name %s type check default %s\n", o.name, o.default_value ? "true" : "false");
+            break;
+        case OptionType::Button:
+            std::printf("option name %s type button\n", o.name);
+            break;
+        }
+    }
 }
 
 // "setoption name N... [value V...]": names of several words, compared without case.
@@ -185,22 +224,16 @@ void cmd_setoption(const Words& w) {
         if (!target.empty()) target += ' ';
         target += w[i];
     }
-    if (same_word(name, "Hash")) {
-        const int mb = static_cast<int>(number(value, UCI_MIN_HASH_MB, UCI_MAX_HASH_MB, options.hash_mb));
-        if (tt_resize_mb(mb)) options.hash_mb = mb;
-        else info_string("not enough memory for a table of " + std::to_string(mb) + " MB; the table stays as it was");
-    } else if (same_word(name, "Clear Hash")) {
-        clear_tables();
-    } else if (same_word(name, "Ponder")) {
-        options.ponder = same_word(value, "true");
-    } else if (same_word(name, "Threads")) {
-        // A value that is no number leaves the count as it was; any number is clamped.
-        set_search_threads(static_cast<long>(number(value, -1000000, 1000000, search_threads)));
-    } else if (same_word(name, "MultiPV")) {
-        options.multipv = static_cast<int>(number(value, 1, MULTIPV_CAPACITY, options.multipv));
-    } else {
-        info_string("unknown option: " + name);
+    for (const UciOption& o : option_table()) {
+        if (!same_word(name, o.name)) continue;
+        switch (o.type) {
+        case OptionType::Spin: o.set(static_cast<int>(number(value, o.min, o.max, o.current()))); break;
+        case OptionType::Check: o.set(same_word(value, "true") ? 1 : 0); break;
+        case OptionType::Button: o.set(0); break;
+        }
+        return;
     }
+    info_string("unknown option: " + name);
 }
 
 // ---- Position -----------------------------------------------------------------------
@@ -221,22 +254,13 @@ bool play_coordinate_move(std::string_view word) {
         if (promotion < KNIGHT || promotion > QUEEN) return false;
     }
     tree.ply = 0;
-    gen_moves();
-    for (int i = tree.list_start[0]; i < tree.list_start[1]; ++i) {
-        const Move& m = tree.moves[i];
-        if (m.from != from || m.to != to || m.captured == KING) continue;
-        if (m.promotion != 0 && m.promotion != promotion) continue;
-        if (m.promotion == 0 && word.size() == 5) return false;
-        make_move(i);
-        const int mover_king = pos.side == BLACK ? pos.white_king : pos.black_king;
-        if (attacked(mover_king, pos.side)) {
-            take_back();
-            return false;
-        }
-        tree.ply = 0;
-        return true;
-    }
-    return false;
+    const MoveLookup found = find_move(from, to, promotion);
+    if (found.result != MoveFound::Legal) return false;
+    // A promotion letter after a move that does not promote names no move.
+    if (tree.moves[found.index].promotion == 0 && word.size() == 5) return false;
+    make_move(found.index);
+    tree.ply = 0;
+    return true;
 }
 
 void cmd_position(const Words& w) {
@@ -352,12 +376,17 @@ int clock_budget(long long own_ms, long long opponent_ms, long long increment_ms
 
 void print_bestmove(const RootResult& result);
 
-void cmd_go(const Words& w) {
-    constexpr long long MAX_MS = 1LL << 40;
+// What a go command asks for, as read from its words.
+struct GoCommand {
     long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0, movetime = -1;
-    long long depth = 0, node_count = 0, mate = 0;
+    long long depth = 0, nodes = 0, mate = 0;
     bool infinite = false, ponder = false;
-    SearchLimits limits;  // this search's, handed to it whole
+    std::vector<RootMove> search_moves;  // the legal ones of those named, in their order
+};
+
+GoCommand parse_go(const Words& w) {
+    constexpr long long MAX_MS = 1LL << 40;
+    GoCommand go;
     for (std::size_t i = 1; i < w.size(); ++i) {
         const std::string_view key = w[i];
         const std::string_view arg = i + 1 < w.size() ? w[i + 1] : std::string_view{};
@@ -365,17 +394,17 @@ void cmd_go(const Words& w) {
             target = number(arg, lo, hi, target);
             if (!arg.empty()) ++i;
         };
-        if (key == "wtime") take(wtime, 0, MAX_MS);
-        else if (key == "btime") take(btime, 0, MAX_MS);
-        else if (key == "winc") take(winc, 0, INT_MAX / 2);
-        else if (key == "binc") take(binc, 0, INT_MAX / 2);
-        else if (key == "movestogo") take(movestogo, 0, 100000);
-        else if (key == "movetime") take(movetime, 0, INT_MAX);
-        else if (key == "depth") take(depth, 1, FULL_WIDTH_PLY_LIMIT);
-        else if (key == "nodes") take(node_count, 1, LLONG_MAX / 2);
-        else if (key == "mate") take(mate, 1, FULL_WIDTH_PLY_LIMIT / 2);
-        else if (key == "infinite") infinite = true;
-        else if (key == "ponder") ponder = true;
+        if (key == "wtime") take(go.wtime, 0, MAX_MS);
+        else if (key == "btime") take(go.btime, 0, MAX_MS);
+        else if (key == "winc") take(go.winc, 0, INT_MAX / 2);
+        else if (key == "binc") take(go.binc, 0, INT_MAX / 2);
+        else if (key == "movestogo") take(go.movestogo, 0, 100000);
+        else if (key == "movetime") take(go.movetime, 0, INT_MAX);
+        else if (key == "depth") take(go.depth, 1, FULL_WIDTH_PLY_LIMIT);
+        else if (key == "nodes") take(go.nodes, 1, LLONG_MAX / 2);
+        else if (key == "mate") take(go.mate, 1, FULL_WIDTH_PLY_LIMIT / 2);
+        else if (key == "infinite") go.infinite = true;
+        else if (key == "ponder") go.ponder = true;
         else if (key == "searchmoves") {
             // Moves up to the next keyword; those that are not legal here are dropped.
             while (i + 1 < w.size() && w[i + 1].size() >= 4 && w[i + 1].size() <= 5 && w[i + 1][0] >= 'a' &&
@@ -383,39 +412,46 @@ void cmd_go(const Words& w) {
                 ++i;
                 if (play_coordinate_move(w[i])) {
                     const HistoryEntry& last = pos.game_history[pos.game_ply - 1];
-                    if (limits.only_count < ROOT_MOVES_CAPACITY)
-                        limits.only_moves[limits.only_count++] = {last.from, last.to, last.promotion};
+                    go.search_moves.push_back({last.from, last.to, last.promotion});
                     take_back();
                     tree.ply = 0;
                 }
             }
         }
     }
+    return go;
+}
 
-    const long long own = pos.side == WHITE ? wtime : btime;
-    const long long opponent = pos.side == WHITE ? btime : wtime;
-    const long long increment = pos.side == WHITE ? winc : binc;
-    int budget;
-    if (movetime >= 0) {
-        // Never longer than asked: a margin for the pipe and the last node interval.
-        budget = static_cast<int>(movetime > 40 ? movetime - 20 : movetime / 2);
-    } else if (own >= 0) {
-        budget = clock_budget(own, opponent < 0 ? 0 : opponent, increment, movestogo);
-    } else if (depth > 0 || node_count > 0 || mate > 0) {
-        budget = DEPTH_ONLY_TIME_LIMIT;
-    } else {
-        budget = DEFAULT_TIME_LIMIT;  // a bare "go": the engine's own level
-    }
-    limits.depth = depth > 0 ? static_cast<int>(depth) : mate > 0 ? static_cast<int>(2 * mate + 1) : DEFAULT_DEPTH_LIMIT;
-    limits.node_limit = node_count;
-    limits.fixed_time = movetime >= 0;
+// The time the search may use: the time asked for, or a share of our clock by the
+// xboard clocks' rule, or no clock at all when only depth, nodes or a mate limit it.
+int go_budget(const GoCommand& go) {
+    const long long own = pos.side == WHITE ? go.wtime : go.btime;
+    const long long opponent = pos.side == WHITE ? go.btime : go.wtime;
+    const long long increment = pos.side == WHITE ? go.winc : go.binc;
+    if (go.movetime >= 0) return movetime_budget(go.movetime);
+    if (own >= 0) return clock_budget(own, opponent < 0 ? 0 : opponent, increment, go.movestogo);
+    if (go.depth > 0 || go.nodes > 0 || go.mate > 0) return DEPTH_ONLY_TIME_LIMIT;
+    return DEFAULT_TIME_LIMIT;  // a bare "go": the engine's own level
+}
+
+// Runs the search that go asked for and answers it with bestmove: at once when it
+// ends, or, for infinite and ponder searches, once stop (or ponderhit) has come.
+void run_go(const GoCommand& go, int budget) {
+    SearchLimits limits;  // this search's, handed to it whole
+    for (const RootMove& m : go.search_moves)
+        if (limits.only_count < ROOT_MOVES_CAPACITY) limits.only_moves[limits.only_count++] = m;
+    limits.depth = go.depth > 0 ? static_cast<int>(go.depth)
+                : go.mate > 0  ? static_cast<int>(2 * go.mate + 1)
+                               : DEFAULT_DEPTH_LIMIT;
+    limits.node_limit = go.nodes;
+    limits.fixed_time = go.movetime >= 0;
     limits.multipv = options.multipv;
 
     search_state = SearchState{};
-    search_state.waiting = infinite || ponder;
-    search_state.pondering = ponder;
+    search_state.waiting = go.infinite || go.ponder;
+    search_state.pondering = go.ponder;
     search_state.budget_ms = budget;
-    limits.time_ms = infinite || ponder ? DEPTH_ONLY_TIME_LIMIT : budget;
+    limits.time_ms = go.infinite || go.ponder ? DEPTH_ONLY_TIME_LIMIT : budget;
 
     search_state.running = true;
     input_hook = poll_during_search;
@@ -439,6 +475,11 @@ void cmd_go(const Words& w) {
     for (const std::string& deferred : search_state.deferred) cmd_setoption(split(deferred));
 }
 
+void cmd_go(const Words& w) {
+    const GoCommand go = parse_go(w);
+    run_go(go, go_budget(go));
+}
+
 void print_bestmove(const RootResult& result) {
     char from[3], to[3];
     if (result.best < 0) {
@@ -447,10 +488,10 @@ void print_bestmove(const RootResult& result) {
     }
     const Move& m = tree.moves[result.best];
     std::printf("bestmove %s%s", square_name(m.from, from), square_name(m.to, to));
-    if (m.promotion != 0) std::putchar(piece_letters[m.promotion]);
+    if (m.promotion != 0) std::putchar(protocol_piece_letters[m.promotion]);
     if (result.ponder.from != 0) {
         std::printf(" ponder %s%s", square_name(result.ponder.from, from), square_name(result.ponder.to, to));
-        if (result.ponder.promotion != 0) std::putchar(piece_letters[result.ponder.promotion]);
+        if (result.ponder.promotion != 0) std::putchar(protocol_piece_letters[result.ponder.promotion]);
     }
     say("\n");
 }
@@ -472,7 +513,7 @@ void cmd_uci() {
 }  // namespace
 
 void uci_loop(bool answer_uci) {
-    output_dialect = Dialect::UCI;
+    set_report(uci_report());
     if (answer_uci) cmd_uci();
     std::string line;
     while (reader.read_line(line)) {

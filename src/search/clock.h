@@ -17,16 +17,16 @@ void start_budget(int budget_ms);
 // asks it instead of looking at the descriptor, and it answers true to stop.
 extern bool (*input_hook)();
 
-// now_ms reads the time through this pointer: wall_clock_ms, unless a test injects
+// now_ms reads the time through this pointer: monotonic_ms, unless a test injects
 // a clock of its own to drive the time rules without waiting.
 extern std::int64_t (*clock_source)();
-std::int64_t wall_clock_ms();  // gettimeofday: seconds * 1000 + microseconds / 1000
+std::int64_t monotonic_ms();  // CLOCK_MONOTONIC in milliseconds: for durations, never a date
 
 // 1 (the default): waiting input stops a search. The bench tool clears it, so that
 // input arriving on its standard input cannot change its node counts.
 extern int input_polling;
 
-std::int64_t now_ms();  // wall clock: seconds * 1000 + microseconds / 1000
+std::int64_t now_ms();  // the search's clock in milliseconds (clock_source)
 int input_ready();      // xboard: descriptor 0 readable now
 int key_pressed();      // console: a character waiting (pushed back for the next line), or the end of input
 
@@ -57,4 +57,18 @@ struct TimeControl {
 // The budget of one search from our clock in centiseconds; may set control_passed.
 // Reads game_ply and side.
 int time_budget(TimeControl& tc, int centiseconds);
+
+// With ten seconds or less on our clock the budget is spent thriftily, and a reserve
+// is never budgeted: the pipe, the process and the last poll take time after the move
+// is chosen. The reserve is a fixed part or the clock's share, whichever is more.
+inline constexpr int LOW_CLOCK_CS = 1000;
+inline constexpr long long LOW_CLOCK_RESERVE_MS = 150;
+inline constexpr int LOW_CLOCK_RESERVE_SHARE = 4;  // a quarter
+
+// A time asked for outright (UCI movetime) is never overrun: the margin is left for
+// the pipe and the last node interval; a time too short for it is halved.
+inline constexpr long long MOVETIME_MARGIN_MS = 20;
+inline int movetime_budget(long long movetime_ms) {
+    return static_cast<int>(movetime_ms > 2 * MOVETIME_MARGIN_MS ? movetime_ms - MOVETIME_MARGIN_MS : movetime_ms / 2);
+}
 

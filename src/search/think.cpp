@@ -14,7 +14,7 @@
 #include "position/movegen.h"
 #include "search/clock.h"
 #include "search/ordering.h"
-#include "search/output.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -145,18 +145,18 @@ int iterate(int legal_moves, int first_depth) {
                 continue;
             }
             first_root_move = j == 0 ? 1 : 0;
-            int s = -search(-beta, -alpha, d - 1, 0, 2);
+            int s = -search(-beta, -alpha, d - 1, NullMove::Forbidden, CheckHint::AskBoard);
             take_back();
 
             if (j == 0) {
                 if (s < alpha) {
                     make_move(idx);
-                    s = -search(-s, INFINITE_SCORE, d - 1, 1, 2);
+                    s = -search(-s, INFINITE_SCORE, d - 1, NullMove::Allowed, CheckHint::AskBoard);
                     take_back();
                 } else if (s >= beta) {
                     const int fail_high = s;
                     make_move(idx);
-                    s = -search(-INFINITE_SCORE, -s, d - 1, 1, 2);
+                    s = -search(-INFINITE_SCORE, -s, d - 1, NullMove::Allowed, CheckHint::AskBoard);
                     take_back();
                     proved = s > fail_high;
                 }
@@ -173,7 +173,7 @@ int iterate(int legal_moves, int first_depth) {
                 const int old = alpha;
                 alpha = s;
                 make_move(idx);
-                const int r = -search(-INFINITE_SCORE, -s, d - 1, 1, 2);
+                const int r = -search(-INFINITE_SCORE, -s, d - 1, NullMove::Allowed, CheckHint::AskBoard);
                 take_back();
                 if (r > old + NEW_BEST_MARGIN) {
                     alpha = r;
@@ -260,10 +260,10 @@ int iterate_multipv(int legal_moves, int lines) {
                 first_root_move = idx == first ? 1 : 0;
                 int s;
                 if (!searched) {
-                    s = -search(-INFINITE_SCORE, INFINITE_SCORE, d - 1, 0, 2);
+                    s = -search(-INFINITE_SCORE, INFINITE_SCORE, d - 1, NullMove::Forbidden, CheckHint::AskBoard);
                 } else {
-                    s = -search(-best - 1, -best, d - 1, 0, 2);
-                    if (s > best && !abort_search) s = -search(-INFINITE_SCORE, -best, d - 1, 1, 2);
+                    s = -search(-best - 1, -best, d - 1, NullMove::Forbidden, CheckHint::AskBoard);
+                    if (s > best && !abort_search) s = -search(-INFINITE_SCORE, -best, d - 1, NullMove::Allowed, CheckHint::AskBoard);
                 }
                 take_back();
                 if (abort_search && searched) break;
@@ -287,10 +287,7 @@ int iterate_multipv(int legal_moves, int lines) {
         // shows what it has.
         if (done < lines && abort_search && reported > 0) {
             std::copy(reported_order.begin(), reported_order.begin() + (root_end() - root_begin()), tree.moves.begin() + root_begin());
-            for (int k = 0; k < reported; ++k) {
-                const SearchLine& r = reported_lines[k];
-                print_uci_info(r.depth, r.score, k + 1, r.moves.data(), r.length);
-            }
+            report().multipv_set(reported_lines.data(), reported);
             score = reported_lines[0].score;
             best_line_length = reported_lines[0].length;
             std::copy(reported_lines[0].moves.begin(), reported_lines[0].moves.begin() + best_line_length, best_line.begin());
@@ -306,16 +303,17 @@ int iterate_multipv(int legal_moves, int lines) {
                 std::swap(slot_line[i], slot_line[i - 1]);
                 std::swap(tree.moves[root_begin() + i], tree.moves[root_begin() + i - 1]);
             }
-        for (int k = 0; k < done; ++k) print_uci_info(d, slot_score[k], k + 1, slot_line[k].data(), slot_length[k]);
         std::copy(tree.moves.begin() + root_begin(), tree.moves.begin() + root_end(), reported_order.begin());
         for (int k = 0; k < done; ++k) {
             SearchLine& r = reported_lines[k];
             r.depth = d;
             r.score = slot_score[k];
+            r.lower_bound = false;
             r.length = slot_length[k];
             std::copy(slot_line[k].begin(), slot_line[k].begin() + slot_length[k], r.moves.begin());
         }
         reported = done;
+        report().multipv_set(reported_lines.data(), reported);
         score = slot_score[0];
         best_line_length = slot_length[0];
         std::copy(slot_line[0].begin(), slot_line[0].begin() + slot_length[0], best_line.begin());
