@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "search/game.h"
@@ -41,7 +42,7 @@ protected:
         dup2(saved_, STDIN_FILENO);
         close(saved_);
         std::clearerr(stdin);
-        clock_source = wall_clock_ms;
+        clock_source = monotonic_ms;
         xboard_mode = 0;
         input_polling = 1;
     }
@@ -53,14 +54,20 @@ protected:
     int saved_ = -1, writer_ = -1;
 };
 
-TEST(Clock, NowIsWallClockMilliseconds) {
-    timeval tv{};
-    gettimeofday(&tv, nullptr);
-    const std::int64_t expected = static_cast<std::int64_t>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
-    const std::int64_t now = now_ms();
+// The search measures durations on the monotonic clock, in whole milliseconds, so a
+// time of day set while it thinks changes no budget.
+TEST(Clock, NowIsMonotonicMilliseconds) {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const std::int64_t expected = static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    std::int64_t now = now_ms();
     EXPECT_GE(now, expected);
     EXPECT_LT(now - expected, 1000);
-    EXPECT_GT(now, std::int64_t{1} << 32) << "a count past 32 bits, kept whole";
+    for (int i = 0; i < 1000; ++i) {
+        const std::int64_t next = now_ms();
+        ASSERT_GE(next, now) << "the clock went back";
+        now = next;
+    }
 }
 
 TEST_F(PipedStdin, TheClockStopsOnlyASearchThatIsNotPondering) {

@@ -76,7 +76,7 @@ protected:
         set_line({"e2e4", "e7e5"});
     }
     void TearDown() override {
-        clock_source = wall_clock_ms;
+        clock_source = monotonic_ms;
         xboard_mode = 0;
     }
     std::string line(int xboard, std::int64_t elapsed_ms, int depth, int score) {

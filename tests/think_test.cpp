@@ -47,7 +47,7 @@ void prepare(const char* fen, Limits limits) {
     pondering = 0;
     ponder_enabled = 0;
     input_polling = 0;
-    clock_source = wall_clock_ms;
+    clock_source = monotonic_ms;
 }
 
 std::string think_on(const char* fen, Limits limits = {}) {
@@ -177,7 +177,7 @@ TEST(Think, NoIterationStartsOnceHalfTheBudgetIsSpent) {
         clock_source = clock_by_iteration;
         iteration_depth = 1;
         const std::string out = capture_stdout(think);
-        clock_source = wall_clock_ms;
+        clock_source = monotonic_ms;
         xboard_mode = 0;
         EXPECT_EQ(iteration_depth, c.refused_iteration) << "step " << c.step;
         EXPECT_EQ(abort_search, 0);

@@ -19,7 +19,6 @@ static_assert(sizeof(EvalCacheEntry) == 16);
 // init_game and zeroed by every setup; a helper thread's is its own block. Written by
 // evaluate and the special endgame routines.
 extern thread_local constinit EvalCacheEntry* eval_cache;
-extern int eval_cache_entries;
 
 // Counted by evaluate, zeroed and printed by the search driver.
 extern thread_local constinit long short_evals, full_evals;

@@ -5,10 +5,8 @@
 #include "position/table_memory.h"
 
 thread_local constinit EvalCacheEntry* eval_cache = nullptr;
-int eval_cache_entries = EVAL_CACHE_ENTRIES;
 
 bool eval_cache_allocate() {
-    eval_cache_entries = EVAL_CACHE_ENTRIES;
     // As with the transposition table, a fresh block comes zeroed.
     if (eval_cache == nullptr) {
         eval_cache = static_cast<EvalCacheEntry*>(table_allocate(EVAL_CACHE_ENTRIES * sizeof(EvalCacheEntry)));
@@ -23,7 +21,7 @@ unsigned eval_cache_clears = 0;
 void eval_cache_clear() {
     ++eval_cache_clears;
     if (eval_cache != nullptr)
-        std::memset(eval_cache, 0, sizeof(EvalCacheEntry) * static_cast<std::size_t>(eval_cache_entries));
+        std::memset(eval_cache, 0, sizeof(EvalCacheEntry) * std::size_t{EVAL_CACHE_ENTRIES});
 }
 
 void eval_cache_free() {

@@ -109,7 +109,7 @@ int run_bench_tool(int argc, char** argv) {
     xboard_mode = 1;    // the compact protocol output, thrown away above
     input_polling = 0;  // only the depth ends a bench search
 
-    const std::int64_t start = wall_clock_ms();
+    const std::int64_t start = monotonic_ms();
     long long total = 0;
     for (int i = 0; i <= TEST_POSITION_COUNT; ++i) {
         const char* fen = i == 0 ? START_FEN : test_positions[i - 1].fen;
@@ -117,7 +117,7 @@ int run_bench_tool(int argc, char** argv) {
         total += r.nodes;
         std::printf("Position %2d: %-5s %12lld nodes\n", i, r.move, r.nodes);
     }
-    const std::int64_t elapsed = wall_clock_ms() - start;
+    const std::int64_t elapsed = monotonic_ms() - start;
 
     xboard_mode = saved_xboard;
     input_polling = saved_polling;

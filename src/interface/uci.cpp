@@ -157,7 +157,6 @@ void info_string(const std::string& text) {
 struct Options {
     int hash_mb = TT_DEFAULT_MB;
     int multipv = 1;
-    bool ponder = false;  // front ends send it; the engine ponders only when told "go ponder"
 };
 Options options;
 
@@ -192,7 +191,8 @@ void cmd_setoption(const Words& w) {
     } else if (same_word(name, "Clear Hash")) {
         clear_tables();
     } else if (same_word(name, "Ponder")) {
-        options.ponder = same_word(value, "true");
+        // Front ends send it to say whether they will ponder; the engine ponders only
+        // when told "go ponder", so there is nothing to keep.
     } else if (same_word(name, "Threads")) {
         // A value that is no number leaves the count as it was; any number is clamped.
         set_search_threads(static_cast<long>(number(value, -1000000, 1000000, search_threads)));

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/select.h>
 #include <sys/time.h>
+#include <time.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,15 +20,17 @@ std::int64_t search_start;
 std::int64_t deadline;
 std::int64_t budget_start;
 bool (*input_hook)() = nullptr;
-std::int64_t (*clock_source)() = wall_clock_ms;
+std::int64_t (*clock_source)() = monotonic_ms;
 int input_polling = 1;
 
-std::int64_t wall_clock_ms() {
-    timeval tv{};
-    gettimeofday(&tv, nullptr);
-    // 64-bit milliseconds: the count does not wrap, so comparing it with the deadline
-    // stays exact however long the process runs.
-    return static_cast<std::int64_t>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
+std::int64_t monotonic_ms() {
+    // The monotonic clock, not the wall clock: a time of day set back or forward while
+    // the engine thinks must not stretch or cut its budget. 64-bit milliseconds do not
+    // wrap, so comparing the count with the deadline stays exact however long the
+    // process runs.
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 std::int64_t now_ms() { return clock_source(); }
@@ -92,7 +95,7 @@ bool stop_test_fired() {
     }
     if (stop_test_mask != POLL_INTERVAL - 1 && ++fine_tests < POLL_INTERVAL / NODE_LIMIT_INTERVAL) return false;
     fine_tests = 0;
-    bool fire = search_stop_requested() || (!pondering && now_ms() >= deadline);
+    bool fire = !pondering && now_ms() >= deadline;
     if (!fire && input_polling) {
         if (input_hook) fire = input_hook();
         else fire = (xboard_mode ? input_ready() : key_pressed()) != 0;

@@ -17,16 +17,16 @@ void start_budget(int budget_ms);
 // asks it instead of looking at the descriptor, and it answers true to stop.
 extern bool (*input_hook)();
 
-// now_ms reads the time through this pointer: wall_clock_ms, unless a test injects
+// now_ms reads the time through this pointer: monotonic_ms, unless a test injects
 // a clock of its own to drive the time rules without waiting.
 extern std::int64_t (*clock_source)();
-std::int64_t wall_clock_ms();  // gettimeofday: seconds * 1000 + microseconds / 1000
+std::int64_t monotonic_ms();  // CLOCK_MONOTONIC in milliseconds: for durations, never a date
 
 // 1 (the default): waiting input stops a search. The bench tool clears it, so that
 // input arriving on its standard input cannot change its node counts.
 extern int input_polling;
 
-std::int64_t now_ms();  // wall clock: seconds * 1000 + microseconds / 1000
+std::int64_t now_ms();  // the search's clock in milliseconds (clock_source)
 int input_ready();      // xboard: descriptor 0 readable now
 int key_pressed();      // console: a character waiting (pushed back for the next line), or the end of input
 

@@ -60,14 +60,6 @@ struct SlotCaches {
     }
 } slot_caches;
 
-std::atomic<bool> stop_requested{false};
-pthread_t background{};
-bool background_running = false;
-void (*background_job)() = nullptr;
-std::unique_ptr<PositionCopy> background_copy;
-EvalCacheEntry* background_eval_cache = nullptr;
-PawnCacheEntry* background_pawn_cache = nullptr;
-
 bool start_thread(pthread_t* thread, void* (*body)(void*), void* arg) {
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
@@ -117,15 +109,6 @@ void* helper_main(void* arg) {
     s.result = completed_iteration;
     s.counts = {nodes, qnodes, null_tries, null_cutoffs, tt_probes, tt_hits, tt_stores, short_evals, full_evals};
     s.published.store(static_cast<long long>(nodes) + qnodes, std::memory_order_relaxed);
-    return nullptr;
-}
-
-void* background_main(void*) {
-    // The front end does not search while this thread does: its caches serve here.
-    eval_cache = background_eval_cache;
-    pawn_cache = background_pawn_cache;
-    load_position(*background_copy);
-    background_job();
     return nullptr;
 }
 
@@ -211,28 +194,6 @@ bool helper_stop_test() {
     abort_search = 1;
     return true;
 }
-
-void start_background_search(void (*job)()) {
-    stop_background_search();
-    if (!background_copy) background_copy = std::make_unique<PositionCopy>();
-    save_position(*background_copy);
-    background_job = job;
-    background_eval_cache = eval_cache;
-    background_pawn_cache = pawn_cache;
-    stop_requested.store(false, std::memory_order_relaxed);
-    background_running = start_thread(&background, background_main, nullptr);
-}
-
-void stop_background_search() {
-    if (!background_running) return;
-    stop_requested.store(true, std::memory_order_relaxed);
-    pthread_join(background, nullptr);
-    background_running = false;
-}
-
-bool background_search_running() { return background_running; }
-
-bool search_stop_requested() { return stop_requested.load(std::memory_order_relaxed); }
 
 bool helper_skips_depth(int depth) {
     const int k = (helper_slot - 1) % SKIP_PATTERNS;

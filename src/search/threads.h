@@ -54,16 +54,3 @@ SearchCounts search_counts_total();
 
 // The stop test of a helper: publishes its node count and fires once told to stop.
 bool helper_stop_test();
-
-// For a front end that keeps reading input while the engine thinks: `job` (think, say)
-// runs on a search thread of its own that starts from a copy of the calling thread's
-// position; it is that thread's position that the job changes. It uses the calling
-// thread's evaluation caches, so until it is stopped the caller neither searches nor
-// sets up a position. Input polling should be off meanwhile: the front end reads.
-void start_background_search(void (*job)());
-// Makes the background search (its helpers too) stop at its next stop test and joins
-// it; returns at once when none runs. Safe to call at quit.
-void stop_background_search();
-bool background_search_running();
-// Read by the stop test of the thread running think: set by stop_background_search.
-bool search_stop_requested();
