@@ -213,4 +213,31 @@ TEST(Console, GoPlaysTheSideToMoveAndAutoThirtyHalfMoves) {
     EXPECT_EQ(c.say("d"), BLACK_BANNER) << "31 half-moves in all: black to move";
 }
 
+// The console ignores a CR before the line end, as the line end itself: a front end
+// or terminal on another platform sends CR LF.
+TEST(Console, ConsoleTakesCrLfLinesLikeLfLines) {
+    EngineProcess engine;
+    engine.send_raw("DOS\r\n");
+    engine.send_raw("e2e4\r\n");
+    engine.send_raw("D\r\n");
+    const std::string out = engine.read_until(" NEGRAS JUEGAN  \n");
+    EXPECT_TRUE(engine.found()) << out;
+    EXPECT_NE(out.find(" Jugador-Jugador SI"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Jugada ilegal"), std::string::npos) << out;
+    engine.send_raw("QUIT\r\n");
+    EXPECT_EQ(engine.wait_exit(), 1);
+}
+
+TEST(Console, EndOfInputEndsAConsoleSearchAndTheProgram) {
+    const std::vector<std::vector<std::string>> dialogues = {{"N", "13", "40", "GO"}, {"GO"}};
+    for (const auto& lines : dialogues) {
+        EngineProcess engine;
+        for (const std::string& line : lines) engine.send(line);
+        engine.close_stdin();
+        const std::string out = engine.read_to_end(20000);
+        EXPECT_NE(out.find("Mi jugada: "), std::string::npos) << lines.size() << " lines: " << out;
+        EXPECT_EQ(engine.wait_exit(20000), 1) << lines.size() << " lines";
+    }
+}
+
 }  // namespace

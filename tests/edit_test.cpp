@@ -9,6 +9,9 @@
 #include "position/board.h"
 #include "support/position_check.h"
 #include "support/stdin_feed.h"
+#include "support/stdout_capture.h"
+#include "support/engine_process.h"
+#include "support/xboard_session.h"
 
 namespace {
 
@@ -141,6 +144,101 @@ TEST(Edit, ResetsEnPassantAndTheFiftyMoveCount) {
     EXPECT_EQ(board[square_of(4, 5)], -PAWN);
     expect_edited_state();
     EXPECT_EQ(position_inconsistency(), "");
+}
+
+constexpr const char* REFUSAL = "ERROR, POSICION ILEGAL \n";
+
+// Runs edit_position on exactly these tokens as standard input; returns what it printed.
+std::string edit_output(const std::string& tokens) {
+    return feed_stdin(tokens) ? capture_stdout(edit_position) : "no standard input";
+}
+
+struct EditCase {
+    const char* tokens;
+    bool refused;
+};
+
+// The search trusts the recorded king squares: every edited board whose kings are not
+// where they are recorded is refused, as is a board the setups' rule refuses (a pawn on
+// a back rank; the rule's cases are in the FEN tests).
+TEST(Edit, KingsWhereRecordedOrTheBoardIsRefused) {
+    const EditCase cases[] = {
+        {"# Ke1 c Ke8 .", false},
+        {"# Ke1 Qe1 c Ke8 .", true},   // a queen over the white king
+        {"# Ke1 c Ke8 Pe8 .", true},   // a black pawn over the black king
+        {"# Ke1 Kd1 c Ke8 .", true},   // two white kings, the last one recorded
+        {"# Ke1 c Ke8 Kd8 .", true},   // two black kings
+        {"# Ke1 c Ke8 Ke1 .", true},   // a black king over the white one
+        {"Ke2 .", true},               // the start position's king stays on e1
+        {"Qe1 Ke1 .", false},          // the king put back over the queen
+        {"# Ke1 Ph8 c Ke8 .", true},   // a pawn on a back rank
+        {"# Ke1 Pa2 c Ke8 ph7 .", false},
+    };
+    for (const EditCase& c : cases) {
+        setup(START);
+        const std::string out = edit_output(std::string(c.tokens) + "\n");
+        EXPECT_EQ(out, c.refused ? REFUSAL : "") << c.tokens;
+        EXPECT_EQ(board[white_king], KING) << c.tokens;
+        EXPECT_EQ(board[black_king], -KING) << c.tokens;
+        int kings = 0;
+        for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq)
+            if (board[sq] == KING || board[sq] == -KING) ++kings;
+        EXPECT_EQ(kings, 2) << c.tokens;
+        if (c.refused) {
+            EXPECT_EQ(board, start_board) << c.tokens;
+            EXPECT_EQ(position_inconsistency(), "") << c.tokens;
+        }
+    }
+}
+
+// Edited boards played over the pipes, under the console and under xboard.
+std::string eval_tool(const std::string& fen) {
+    EngineProcess tool({"eval", fen});
+    return tool.read_to_end();
+}
+
+struct EditedBoard {
+    const char* tokens;
+    const char* fen;  // the same board as a record
+};
+// A bishop put over a pawn: the counters must lose the pawn, or the evaluation takes
+// the board for bishop and pawn against bishop and looks for a pawn that is not there.
+const EditedBoard over_a_pawn[] = {
+    {"# Ke1 Bc1 c Ke8 Pd5 Bd5 .", "4k3/8/8/3b4/8/8/8/2B1K3 w - -"},
+    {"# Ke1 Pd4 Bd4 c Ke8 Bc8 .", "2b1k3/8/8/8/3B4/8/8/4K3 w - -"},
+};
+
+TEST(Edit, AManEditedOverAnotherReplacesItOnTheConsole) {
+    for (const EditedBoard& b : over_a_pawn) {
+        EngineProcess engine;
+        for (const char* line : {"N", "13", "4", "EDIT"}) engine.send(line);
+        engine.send(b.tokens);
+        engine.send("EVAL");
+        engine.read_until("Evaluacion: ");
+        const std::string score = engine.read_until("\n");
+        ASSERT_TRUE(engine.found()) << b.tokens << ": " << engine.stderr_text();
+        EXPECT_EQ("Evaluacion: " + score, eval_tool(b.fen)) << b.tokens;
+        engine.send("GO");
+        EXPECT_TRUE(engine.read_until("Mi jugada: ", 20000).find("Mi jugada: ") != std::string::npos) << b.tokens;
+        engine.send("QUIT");
+        EXPECT_EQ(engine.wait_exit(), 1) << b.tokens << ": " << engine.stderr_text();
+    }
+}
+
+TEST(Edit, AnEditedBoardIsSearchedUnderXboard) {
+    for (const EditedBoard& b : over_a_pawn) {
+        XboardSession x;
+        for (const char* line : {"new", "force", "edit"}) x.engine.send(line);
+        x.engine.send(b.tokens);
+        x.engine.send("sd 2");
+        x.engine.send("go");
+        const std::string reply = x.engine.read_until("move ", 20000);
+        ASSERT_TRUE(x.engine.found()) << b.tokens << ": " << reply << x.engine.stderr_text();
+        x.sync(20000);
+        ASSERT_TRUE(x.engine.found()) << b.tokens;
+        x.engine.send("quit");
+        EXPECT_EQ(x.engine.wait_exit(), 1) << b.tokens << ": " << x.engine.stderr_text();
+    }
 }
 
 }  // namespace

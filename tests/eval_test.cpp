@@ -126,6 +126,25 @@ TEST(EvalDriver, PhaseMarginsAndLazyExit) {
     EXPECT_EQ(white_piece_material, 1170);
 }
 
+// Set-up boards may hold more pawns than a game can (FEN setup takes up to sixteen men
+// a side, board editing counts a piece put over another): the evaluation must stay
+// inside its tables and score them the same for either colour.
+TEST(EvalDriver, MoreThanEightPawnsAreScoredLikeEight) {
+    struct Case {
+        const char* white_view;
+        const char* black_view;  // the same board with colours swapped, Black to move
+    };
+    const Case cases[] = {
+        {"rn2k3/pppppppp/8/8/8/P7/PPPPPPPP/RN2K3 w - -", "rn2k3/pppppppp/p7/8/8/8/PPPPPPPP/RN2K3 b - -"},
+        {"4k3/8/8/8/PPPPPPPP/PP6/8/RN2K3 w - -", "rn2k3/8/pp6/pppppppp/8/8/8/4K3 b - -"},
+    };
+    for (const Case& c : cases) {
+        const int white = eval_of(c.white_view);
+        EXPECT_EQ(position_inconsistency(), "") << c.white_view;
+        EXPECT_EQ(eval_of(c.black_view), white) << c.white_view;
+    }
+}
+
 TEST(EvalDriver, NoMatingPotentialIsADrawWithoutWork) {
     for (const char* fen : {"8/8/8/4k3/8/8/8/4K3 w - - 0 1", "8/8/8/4k3/8/8/8/1N2K3 w - - 0 1",
                             "8/8/8/4k3/8/8/8/1NN1K3 b - - 0 1", "8/8/8/4k3/8/8/2n5/2B1K3 w - - 0 1"}) {

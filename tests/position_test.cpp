@@ -686,6 +686,10 @@ TEST(Fen, UnusableRecordsFallBackToTheStartPosition) {
         // ... by a rook, a knight, a bishop on lines where the board before had no man
         "k7/8/8/8/8/8/8/R3K3 w - -", "k7/8/1N6/8/8/8/8/4K3 w - -", "k7/8/8/8/8/8/6B1/4K3 w - -",
         "////////////////////////////////////////K7k w",
+        // A pawn on either back rank: on its promotion rank the passer terms would look
+        // past the board's edge, on its own first rank it would get a double step.
+        "4k2P/8/8/8/8/8/8/4K3 w - -", "4k3/8/8/8/8/8/8/p3K3 b - -",
+        "4k2p/8/8/8/8/8/8/4K3 w - -", "4k3/8/8/8/8/8/8/P3K3 w - -",
     };
     for (const char* fen : bad) {
         setup("4k3/8/8/8/8/8/8/4K3 b - -");
@@ -697,6 +701,10 @@ TEST(Fen, UnusableRecordsFallBackToTheStartPosition) {
         EXPECT_EQ(position_inconsistency(), "") << fen;
         EXPECT_EQ(find(generated(gen_moves), "e1g1"), nullptr);
     }
+    // Pawns one step in from the back ranks are taken.
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(setup_fen("4k3/p7/8/8/8/8/7P/4K3 w - -"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(Fen, SquareNames) {

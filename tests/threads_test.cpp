@@ -26,6 +26,8 @@
 #include "eval/eval.h"
 #include "search/threads.h"
 #include "support/engine_process.h"
+#include "support/uci_session.h"
+#include "support/xboard_session.h"
 #include "support/position_check.h"
 #include "support/stdout_capture.h"
 
@@ -167,27 +169,20 @@ public:
     }
 };
 
-class ThreadedXboard {
-public:
-    explicit ThreadedXboard(const std::string& threads) : engine({"--threads", threads}) {
-        engine.send("xboard");
-        engine.read_until("Su jugada: \n");
-    }
+// An xboard session with the thread count given on the command line; every command
+// sent through it is checked to have been answered.
+struct ThreadedXboard : XboardSession {
+    explicit ThreadedXboard(const std::string& threads)
+        : XboardSession(Opening::Prompt, {"--threads", threads}) {}
     void say(const std::string& line) {
-        engine.send(line);
-        engine.send("ping " + std::to_string(++pings));
-        engine.read_until("pong " + std::to_string(pings) + "\n", 60000);
-        EXPECT_TRUE(engine.found()) << line;
+        const std::string out = XboardSession::say(line, 60000);
+        EXPECT_TRUE(engine.found()) << line << ": " << out;
     }
-    // The output of a search up to and including its move line.
     std::string until_move(const std::string& line) {
-        engine.send(line);
-        std::string out = engine.read_until("  \n", 60000);
+        const std::string out = XboardSession::until_move(line, 60000);
         EXPECT_TRUE(engine.found()) << line << ": " << out;
         return out;
     }
-    EngineProcess engine;
-    int pings = 0;
 };
 
 const std::regex THINKING_LINE(R"((\d+) -?\d+ \d+ (\d+)    ([a-h][1-8]-[a-h][1-8] )+)");
@@ -311,8 +306,7 @@ TEST(Threads, SearchesStoppedByInputOneAfterAnother) {
         x.engine.send("st 1");
         x.engine.send("go");
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        x.engine.send("ping " + std::to_string(++x.pings));
-        const std::string out = x.engine.read_until("pong " + std::to_string(x.pings) + "\n", 30000);
+        const std::string out = x.sync(30000);
         ASSERT_TRUE(x.engine.found()) << "search " << i << ": " << out;
         if (out.find("move ") != std::string::npos) ++moves_seen;
     }
@@ -391,20 +385,7 @@ namespace {
 // A UCI dialogue with helper threads: analysis answered while it runs, options sent
 // during a search applied to the next one, MultiPV and pondering, a storm of searches
 // stopped at once, and quit in the middle of an eight-thread search.
-class ThreadedUci {
-public:
-    ThreadedUci() : engine({"uci"}) {}
-    std::string ready() {
-        engine.send("isready");
-        return engine.read_until("readyok\n", 30000);
-    }
-    std::string until_bestmove(int timeout_ms = 30000) {
-        std::string out = engine.read_until("bestmove ", timeout_ms);
-        if (engine.found()) out += engine.read_until("\n", 5000);
-        return out;
-    }
-    EngineProcess engine;
-};
+using ThreadedUci = UciSession;
 
 const std::regex UCI_BESTMOVE(R"(bestmove [a-h][1-8][a-h][1-8][qrbn]?( ponder [a-h][1-8][a-h][1-8][qrbn]?)?\n)");
 
@@ -417,25 +398,27 @@ TEST(Threads, UciSearchesWithHelpers) {
     u.engine.send("go infinite");
     u.engine.read_until("info depth 5 ", 30000);
     ASSERT_TRUE(u.engine.found());
-    EXPECT_EQ(u.ready().find("bestmove"), std::string::npos);  // answered, the search goes on
+    const std::string answer = u.barrier();
+    EXPECT_EQ(answer.find("<no readyok>"), std::string::npos);
+    EXPECT_EQ(answer.find("bestmove"), std::string::npos);  // answered, the search goes on
     // Applied to the next search, not to this one.
     u.engine.send("setoption name Threads value 2");
     u.engine.send("setoption name Hash value 32");
     u.engine.send("stop");
-    std::string out = u.until_bestmove();
+    std::string out = u.until_bestmove(30000);
     EXPECT_TRUE(std::regex_search(out, UCI_BESTMOVE)) << out;
-    ASSERT_NE(u.ready().find("readyok"), std::string::npos);
+    ASSERT_EQ(u.barrier().find("<no readyok>"), std::string::npos);
 
     u.engine.send("setoption name MultiPV value 3");
     u.engine.send("go depth 6");
-    out = u.until_bestmove();
+    out = u.until_bestmove(30000);
     EXPECT_NE(out.find("info depth 6 multipv 3 "), std::string::npos) << out;
     u.engine.send("setoption name MultiPV value 1");
 
     u.engine.send("go ponder wtime 3000 btime 3000");
     u.engine.read_until("info depth 4 ", 30000);
     u.engine.send("ponderhit");
-    out = u.until_bestmove();
+    out = u.until_bestmove(30000);
     EXPECT_TRUE(std::regex_search(out, UCI_BESTMOVE)) << out;
 
     for (int i = 0; i < STORM_SEARCHES / 2; ++i) {

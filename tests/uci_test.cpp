@@ -12,35 +12,14 @@
 
 #include "interface/test_positions.h"
 #include "support/engine_process.h"
+#include "support/uci_session.h"
+#include "support/xboard_session.h"
 
 namespace {
 
 const std::regex BESTMOVE("bestmove ([a-h][1-8][a-h][1-8][qrbn]?)( ponder [a-h][1-8][a-h][1-8][qrbn]?)?\n");
 
-class Uci {
-public:
-    explicit Uci(std::vector<std::string> args = {"uci"}) : engine(args) {}
-    // Sends line, then isready, and returns all that came before the readyok.
-    std::string say(const std::string& line) {
-        engine.send(line);
-        return barrier();
-    }
-    std::string barrier() {
-        engine.send("isready");
-        std::string out = engine.read_until("readyok\n", 30000);
-        if (engine.found()) out.resize(out.size() - 8);
-        else out += "<no readyok>";
-        return out;
-    }
-    // Sends a go command and returns the output up to and including its bestmove line.
-    std::string search(const std::string& go, int timeout_ms = 60000) {
-        engine.send(go);
-        std::string out = engine.read_until("bestmove ", timeout_ms);
-        out += engine.read_until("\n", 5000);
-        return out;
-    }
-    EngineProcess engine;
-};
+using Uci = UciSession;
 
 std::string bestmove_of(const std::string& out) {
     std::smatch m;
@@ -130,15 +109,10 @@ TEST(Uci, FixedDepthSearchIsTheXboardSearch) {
         u.say("position fen " + fen);
         const std::string uci_out = u.search("go depth " + std::to_string(DEPTH));
 
-        EngineProcess x;
-        x.send("xboard");
-        x.read_until("Su jugada: \n");
-        x.send("setboard " + fen);
-        x.send("sd " + std::to_string(DEPTH));
-        x.send("ping 1");
-        x.read_until("pong 1\n");
-        x.send("go");
-        const std::string xb_out = x.read_until("  \n", 60000);
+        XboardSession x(XboardSession::Opening::Prompt);
+        x.engine.send("setboard " + fen);
+        x.say("sd " + std::to_string(DEPTH));
+        const std::string xb_out = x.until_move("go", 60000);
 
         // Every xboard thinking line (depth, nodes, line) appears among the UCI lines, in order.
         static const std::regex thinking("(\\d+) -?\\d+ \\d+ (\\d+)    ([^\n]*)\n");

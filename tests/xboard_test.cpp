@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include "support/engine_process.h"
+#include "support/xboard_session.h"
+#include <vector>
+#include <cctype>
+#include <sstream>
 
 namespace {
 
@@ -16,33 +20,9 @@ const std::string FEATURES =
     "feature sigint=0 sigterm=0 ics=0 done=1\n";
 const std::regex MOVE_LINE("move [a-h][1-8][a-h][1-8][qrbn]?  \n");
 
-class Xboard {
-public:
-    Xboard() {
-        engine.send("xboard");
-        start = engine.read_until("Su jugada: \n");
-    }
-    // Sends line, then a ping, and returns all that came before the pong.
-    std::string say(const std::string& line) {
-        engine.send(line);
-        return barrier();
-    }
-    std::string barrier() {
-        const std::string pong = "pong " + std::to_string(++pings) + "\n";
-        engine.send("ping " + std::to_string(pings));
-        std::string out = engine.read_until(pong, 30000);
-        if (engine.found()) out.resize(out.size() - pong.size());
-        else out += "<no pong>";
-        return out;
-    }
-    // Sends a line that makes the engine move and returns the output up to its move line.
-    std::string until_move(const std::string& line) {
-        engine.send(line);
-        return engine.read_until("  \n", 30000);
-    }
-    EngineProcess engine;
-    std::string start;
-    int pings = 100;
+// Opened with "xboard" alone: the tests offer the features themselves.
+struct Xboard : XboardSession {
+    Xboard() : XboardSession(Opening::Prompt) {}
 };
 
 TEST(Xboard, HandoverEndsThePromptLineAndProtoverOffersTheFeatures) {
@@ -315,6 +295,226 @@ TEST(Xboard, QuitAndEndOfInput) {
         EXPECT_EQ(x.engine.read_to_end(), "Su jugada: ") << "back to the console, then its end of input";
         EXPECT_EQ(x.engine.wait_exit(), 1);
     }
+}
+
+// Hostile and broken input over the pipes, as a misbehaving front end or a careless
+// typist would send it: every case must leave the process answering, and the game
+// in progress (1.e4 played) intact.
+// An engine under xboard with 1.e4 played in force mode.
+struct XboardGame : XboardSession {
+    XboardGame() {
+        engine.send("force");
+        engine.send("e2e4");
+    }
+};
+
+TEST(Xboard, XboardRefusesOrIgnoresHostileLinesAndKeepsTheGame) {
+    struct Case {
+        std::string raw;       // sent as it stands
+        std::string expected;  // must appear in the reply ("" = the reply holds no error line)
+    };
+    const std::vector<Case> cases = {
+        {"\n", ""},
+        {"\r\n", ""},
+        {std::string("po\0ng\n", 6), "Error (unknown command): PO"},
+        {"\xff\xfe\x80 e2e4\n", "Error (unknown command): \xff\xfe\x80"},
+        {"sd -5\n", ""},
+        {"sd 100000\n", ""},
+        {"st 0\n", ""},
+        {"time -1\n", ""},
+        {"otim -99999999999\n", ""},
+        {"level x y z\n", ""},
+        {"level 40\n", ""},
+        {"setboard\n", ""},
+        {"setboard \n", ""},
+        {"setboard garbage\n", "tellusererror Illegal position"},
+        {"ping\n", "pong "},
+        {"ping 99999999999\n", "pong 2147483647\n"},
+        {"usermove\r\n", "Error (unknown command): USERMOVE"},
+    };
+    for (const Case& c : cases) {
+        XboardGame g;
+        g.engine.send_raw(c.raw);
+        const std::string reply = g.sync();
+        ASSERT_TRUE(g.engine.found()) << "no answer after " << c.raw.substr(0, 40);
+        if (c.expected.empty()) EXPECT_EQ(reply.find("Error"), std::string::npos) << c.raw.substr(0, 40) << reply;
+        else EXPECT_NE(reply.find(c.expected), std::string::npos) << c.raw.substr(0, 40) << reply.substr(0, 200);
+        // The game goes on unless the line replaced it: Black answers 1.e4 with a CR LF
+        // line end, as front ends on other platforms send it.
+        const bool replaced = c.raw.rfind("setboard", 0) == 0;
+        g.engine.send_raw(replaced ? "e2e4\r\n" : "e7e5\r\n");
+        const std::string after = g.sync();
+        EXPECT_EQ(after.find("Error"), std::string::npos) << c.raw.substr(0, 40) << after;
+        g.engine.send("quit");
+        EXPECT_EQ(g.engine.wait_exit(), 1) << c.raw.substr(0, 40);
+    }
+}
+
+// A line of a million characters arrives in pieces of 255, each refused as a word of
+// its own; read while it is written, or the engine's replies would fill the pipe.
+TEST(Xboard, MillionCharacterLinesAreCutNotFatal) {
+    constexpr int PIECE = 255, PIECES = 3922, BATCH = 53;  // 3922 * 255 > 1000000
+    XboardGame g;
+    const std::string batch(PIECE * BATCH, 'x');
+    for (int sent = 0; sent < PIECES; sent += BATCH) {
+        g.engine.send_raw(batch);
+        for (int i = 0; i < BATCH; ++i) {
+            g.engine.read_until("Error (unknown command): " + std::string(PIECE, 'X') + "\n");
+            ASSERT_TRUE(g.engine.found()) << "piece " << sent + i;
+        }
+    }
+    g.engine.send_raw("\n");
+    g.engine.send("e7e5");
+    EXPECT_EQ(g.sync().find("Error"), std::string::npos);
+
+    // The console keeps the start of a long line and drops the rest.
+    EngineProcess console;
+    console.send_raw(std::string(1000000, 'x'));
+    console.send("");
+    console.send("D");
+    const std::string out = console.read_until(" BLANCAS JUEGAN \n\nSu jugada: Jugada ilegal o Comando no reconocido\nSu jugada:  BLANCAS JUEGAN \n\n");
+    EXPECT_TRUE(console.found()) << out.substr(0, 300);
+}
+
+// Limits out of range still give a move, and soon: a depth below 1 searches depth 1,
+// a spent or negative clock a moment.
+TEST(Xboard, XboardSearchesUnderBrokenLimitsStillMove) {
+    const char* limits[] = {"sd -5", "st 0", "time -1", "time 0", "level 0 0 -5\ntime 500"};
+    for (const char* limit : limits) {
+        XboardGame g;
+        g.engine.send(limit);
+        g.engine.send("go");
+        const std::string reply = g.engine.read_until("move ", 20000);
+        EXPECT_TRUE(g.engine.found()) << limit << reply;
+    }
+}
+
+// The end of input anywhere: in the middle of a command, during editing, during a
+// search. The process must end (console: as QUIT; xboard: its end of input hands back
+// to the console, which ends on the same end of input).
+TEST(Xboard, EndOfInputAnywhereEndsTheProcess) {
+    const std::vector<std::vector<std::string>> dialogues = {
+        {"N"}, {"N", "13"}, {"EDIT"}, {"EDIT", "# Ke1"}, {"xboard", "edit", "#"},
+        {"xboard", "setboard"}, {"xboard", "protover"}, {"xboard", "level 40"},
+    };
+    for (const auto& lines : dialogues) {
+        EngineProcess engine;
+        for (const std::string& l : lines) engine.send(l);
+        engine.send_raw("e2");  // a last line without its line end
+        engine.close_stdin();
+        EXPECT_EQ(engine.wait_exit(20000), 1) << lines.back();
+    }
+}
+
+// Under xboard the end of input stops the search at its next poll.
+TEST(Xboard, InputClosedWhileThinkingEndsTheProcessAfterTheMove) {
+    struct Case {
+        std::vector<std::string> lines;
+        const char* thinking;  // output that shows the search has begun
+        const char* move;
+    };
+    const Case cases[] = {
+        // The console's key poll sees no key at the end of input: its level ends the search.
+        {{"N", "2", "GO"}, "Analizando", "Mi jugada: "},
+        {{"xboard", "sd 30", "go"}, nullptr, "move "},
+    };
+    for (const Case& c : cases) {
+        EngineProcess engine;
+        for (const std::string& l : c.lines) engine.send(l);
+        if (c.thinking) engine.read_until(c.thinking);
+        engine.close_stdin();
+        const std::string out = engine.read_to_end(60000);
+        EXPECT_NE(out.find(c.move), std::string::npos) << c.lines.front();
+        EXPECT_EQ(engine.wait_exit(20000), 1) << c.lines.front();
+    }
+}
+
+// Thinking lines are printed from depth 5 on: a reply without one came from a
+// search that stopped at a shallower depth. No other xboard line starts with a digit.
+bool has_thinking_line(const std::string& out) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) return true;
+    return false;
+}
+
+// A refused setboard leaves the start position: no move is searched or accepted on the
+// board that was refused (here: pawns on their own first rank).
+TEST(Xboard, ARefusedSetboardIsNeitherSearchedNorPlayedOn) {
+    XboardSession x;
+    // Played, the black pawn on g8 would step to g6.
+    x.engine.send("setboard 6p1/8/8/4K3/4p3/8/2n5/5k2 b - - 0 1");
+    x.engine.send("sd 3");
+    x.engine.send("go");
+    const std::string reply = x.engine.read_until("move ", 20000) + x.engine.read_until("\n");
+    EXPECT_NE(reply.find("tellusererror Illegal position\n"), std::string::npos) << reply;
+    EXPECT_EQ(reply.find("g8g6"), std::string::npos) << reply;
+    // White to move in the start position, where g1 holds a knight.
+    x.engine.send("setboard 4k3/8/8/8/8/8/8/4K1P1 w - - 0 1");
+    x.engine.send("force");
+    x.engine.send("g1g3");
+    const std::string second = x.sync(20000);
+    EXPECT_NE(second.find("tellusererror Illegal position\n"), std::string::npos) << second;
+    EXPECT_NE(second.find("Illegal move: g1g3\n"), std::string::npos) << second;
+}
+
+// A line written in the same write as the command that starts the search still stops it.
+TEST(Xboard, ALineArrivingWithGoStopsTheSearch) {
+    for (const char* limit : {"sd 30", "st 40"}) {
+        XboardSession x;
+        x.engine.send(limit);
+        x.engine.send_raw("go\nping 7\n");
+        const std::string reply = x.engine.read_until("pong 7\n", 20000);
+        ASSERT_TRUE(x.engine.found()) << limit << ": " << reply;
+        EXPECT_LT(reply.find("move "), reply.find("pong 7\n")) << "the move comes first: " << reply;
+    }
+    EngineProcess engine;
+    engine.send("N");
+    engine.read_until(" Nivel: ");
+    engine.send("13");
+    engine.read_until(" Ply: ");
+    engine.send("30");
+    engine.read_until("Su jugada: ");
+    engine.send_raw("GO\nD\n");
+    const std::string reply = engine.read_until("Mi jugada: ", 20000);
+    ASSERT_TRUE(engine.found()) << reply;
+    engine.send("QUIT");
+    EXPECT_EQ(engine.wait_exit(), 1);
+}
+
+// The front end's search limits outlive the positions it sets up, and a refused setup
+// keeps them too. Depth 3 prints no thinking line; the default depth would.
+TEST(Xboard, SetupsAndRefusalsKeepTheSearchLimits) {
+    const std::vector<std::vector<std::string>> setups = {
+        {"setboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"},
+        {"edit", "# Ke1 Qd1 Pe4 Pd4 c Ke8 Qd8 Pe5 Pd5 ."},
+        {"setboard garbage"},
+        {"edit", "# Ke1 ."},
+    };
+    for (const auto& lines : setups) {
+        XboardSession x;
+        x.engine.send("hard");
+        x.engine.send("sd 3");
+        for (const std::string& line : lines) x.engine.send(line);
+        // Then a mate in one (Rb8#), edited in: with pondering kept, the ponder search
+        // finds Black mated and resigns for it; without, the engine announces its mate.
+        x.engine.send("edit");
+        x.engine.send("# Kg6 Rb1 c Kh8 .");
+        x.engine.send("go");
+        const std::string reply = x.engine.read_until("1-0 {", 20000);
+        ASSERT_TRUE(x.engine.found()) << lines[0] << ": " << reply;
+        const std::string rest = x.engine.read_until("}\n", 5000);
+        EXPECT_EQ(rest, "Black resigns}\n") << lines[0];
+        EXPECT_NE(reply.find("move b1b8"), std::string::npos) << lines[0] << ": " << reply;
+        EXPECT_FALSE(has_thinking_line(reply.substr(0, reply.size() - 5))) << lines[0] << ": " << reply;
+    }
+    XboardSession x;
+    x.engine.send("st 1");
+    x.engine.send("setboard garbage");
+    x.engine.send("go");
+    // One second per move against the 40 of a new game.
+    const std::string reply = x.engine.read_until("move ", 15000);
+    EXPECT_TRUE(x.engine.found()) << reply;
 }
 
 }  // namespace
