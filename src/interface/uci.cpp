@@ -160,13 +160,51 @@ struct Options {
 };
 Options options;
 
+// The options a front end can set: the one table that both the "uci" listing and
+// "setoption" read, so that what is offered and what is accepted cannot drift apart.
+enum class OptionType { Spin, Check, Button };
+struct UciOption {
+    const char* name;
+    OptionType type;
+    int default_value;  // a check's: 0 false, 1 true
+    int min, max;       // a spin's range: a value outside it is clamped into it
+    int (*current)();   // a spin's value now, kept when the value sent is no number
+    void (*set)(int value);
+};
+
+const std::vector<UciOption>& option_table() {
+    static const std::vector<UciOption> table = {
+        {"Hash", OptionType::Spin, TT_DEFAULT_MB, UCI_MIN_HASH_MB, UCI_MAX_HASH_MB, [] { return options.hash_mb; },
+         [](int mb) {
+             if (tt_resize_mb(mb)) options.hash_mb = mb;
+             else info_string("not enough memory for a table of " + std::to_string(mb) + " MB; the table stays as it was");
+         }},
+        {"Clear Hash", OptionType::Button, 0, 0, 0, nullptr, [](int) { clear_tables(); }},
+        // Front ends send it to say whether they will ponder; the engine ponders only
+        // when told "go ponder", so there is nothing to keep.
+        {"Ponder", OptionType::Check, 0, 0, 1, nullptr, [](int) {}},
+        {"MultiPV", OptionType::Spin, 1, 1, MULTIPV_CAPACITY, [] { return options.multipv; },
+         [](int lines) { options.multipv = lines; }},
+        {"Threads", OptionType::Spin, 1, 1, max_search_threads(), [] { return search_threads; },
+         [](int count) { set_search_threads(count); }},
+    };
+    return table;
+}
+
 void print_options() {
-    std::printf("option name Hash type spin default %d min %d max %d\n", TT_DEFAULT_MB, UCI_MIN_HASH_MB,
-                UCI_MAX_HASH_MB);
-    std::fputs("option name Clear Hash type button\n", stdout);
-    std::fputs("option name Ponder type check default false\n", stdout);
-    std::printf("option name MultiPV type spin default 1 min 1 max %d\n", MULTIPV_CAPACITY);
-    std::printf("option name Threads type spin default 1 min 1 max %d\n", max_search_threads());
+    for (const UciOption& o : option_table()) {
+        switch (o.type) {
+        case OptionType::Spin:
+            std::printf("option name %s type spin default %d min %d max %d\n", o.name, o.default_value, o.min, o.max);
+            break;
+        case OptionType::Check:
+            std::printf("option name %s type check default %s\n", o.name, o.default_value ? "true" : "false");
+            break;
+        case OptionType::Button:
+            std::printf("option name %s type button\n", o.name);
+            break;
+        }
+    }
 }
 
 // "setoption name N... [value V...]": names of several words, compared without case.
@@ -184,23 +222,16 @@ void cmd_setoption(const Words& w) {
         if (!target.empty()) target += ' ';
         target += w[i];
     }
-    if (same_word(name, "Hash")) {
-        const int mb = static_cast<int>(number(value, UCI_MIN_HASH_MB, UCI_MAX_HASH_MB, options.hash_mb));
-        if (tt_resize_mb(mb)) options.hash_mb = mb;
-        else info_string("not enough memory for a table of " + std::to_string(mb) + " MB; the table stays as it was");
-    } else if (same_word(name, "Clear Hash")) {
-        clear_tables();
-    } else if (same_word(name, "Ponder")) {
-        // Front ends send it to say whether they will ponder; the engine ponders only
-        // when told "go ponder", so there is nothing to keep.
-    } else if (same_word(name, "Threads")) {
-        // A value that is no number leaves the count as it was; any number is clamped.
-        set_search_threads(static_cast<long>(number(value, -1000000, 1000000, search_threads)));
-    } else if (same_word(name, "MultiPV")) {
-        options.multipv = static_cast<int>(number(value, 1, MULTIPV_CAPACITY, options.multipv));
-    } else {
-        info_string("unknown option: " + name);
+    for (const UciOption& o : option_table()) {
+        if (!same_word(name, o.name)) continue;
+        switch (o.type) {
+        case OptionType::Spin: o.set(static_cast<int>(number(value, o.min, o.max, o.current()))); break;
+        case OptionType::Check: o.set(same_word(value, "true") ? 1 : 0); break;
+        case OptionType::Button: o.set(0); break;
+        }
+        return;
     }
+    info_string("unknown option: " + name);
 }
 
 // ---- Position -----------------------------------------------------------------------
