@@ -7,12 +7,14 @@
 #include <tuple>
 #include <vector>
 
+#include "interface/console.h"
 #include "position/attack.h"
 #include "position/board.h"
 #include "position/fen.h"
 #include "search/game.h"
 #include "position/keys.h"
 #include "position/makemove.h"
+#include "position/move_finder.h"
 #include "position/movegen.h"
 #include "position/perft.h"
 #include "search/ordering.h"
@@ -549,6 +551,50 @@ TEST(MoveGen, ListsFollowThePlainRulesOverWholeTrees) {
     hash_move = {0, 0};
     pv[0].fill({0, 0});
     clear_ordering();
+}
+
+// The one lookup behind every move reader: a move between two squares is legal, absent,
+// or would leave the mover's king attacked; of a pawn's promotions the one asked for.
+TEST(MoveFinder, FindsTheMoveBetweenTwoSquaresAndJudgesIt) {
+    constexpr auto sq = [](const char* name) { return square_of(name[0] - 'a' + 1, name[1] - '0'); };
+    struct Case {
+        const char* fen;
+        const char* from;
+        const char* to;
+        int promotion;
+        MoveFound result;
+        int promoted;  // the move found promotes to this (0: no promotion)
+    };
+    const Case cases[] = {
+        {START, "e2", "e4", QUEEN, MoveFound::Legal, 0},
+        {START, "e2", "e5", QUEEN, MoveFound::NoSuchMove, 0},
+        {START, "e7", "e5", QUEEN, MoveFound::NoSuchMove, 0},               // Black's pawn, White to move
+        {"4k3/8/8/8/8/8/4r3/4K3 w - -", "e1", "e2", QUEEN, MoveFound::Legal, 0},  // the rook taken
+        {"4k3/8/8/8/8/8/3r4/4K3 w - -", "e1", "e2", QUEEN, MoveFound::LeavesKingAttacked, 0},
+        {"4k3/8/8/8/8/8/4N3/4K2r w - -", "e1", "d1", QUEEN, MoveFound::LeavesKingAttacked, 0},
+        {"4k3/1P6/8/8/8/8/8/4K3 w - -", "b7", "b8", KNIGHT, MoveFound::Legal, KNIGHT},
+        {"4k3/1P6/8/8/8/8/8/4K3 w - -", "b7", "b8", QUEEN, MoveFound::Legal, QUEEN},
+        // Black in check with White to move (the side handed over): the king is not taken.
+        {"4k3/8/8/8/8/8/8/R3K2R w - -", "a1", "a8", QUEEN, MoveFound::Legal, 0},
+    };
+    for (const Case& c : cases) {
+        setup(c.fen);
+        const PositionSnapshot before = take_snapshot();
+        const MoveLookup found = find_move(sq(c.from), sq(c.to), c.promotion);
+        EXPECT_EQ(found.result, c.result) << c.fen << " " << c.from << c.to;
+        EXPECT_TRUE(take_snapshot() == before) << c.fen << " " << c.from << c.to;
+        if (found.result == MoveFound::NoSuchMove) continue;
+        EXPECT_EQ(moves[found.index].from, sq(c.from));
+        EXPECT_EQ(moves[found.index].to, sq(c.to));
+        EXPECT_EQ(moves[found.index].promotion, c.promoted) << c.fen;
+    }
+    setup("4k3/8/8/8/8/8/8/R3K3 w - -");
+    ASSERT_EQ(find_move(sq("a1"), sq("a8"), QUEEN).result, MoveFound::Legal);
+    make_move(find_move(sq("a1"), sq("a8"), QUEEN).index);
+    ply = 0;
+    flip_side();  // White again, Black's king in check on e8
+    EXPECT_EQ(find_move(sq("a8"), sq("e8"), QUEEN).result, MoveFound::NoSuchMove) << "a king is never taken";
+    for (const Move& m : legal_moves()) EXPECT_NE(m.captured, KING);
 }
 
 TEST(Attack, SquaresKingsAndPins) {

@@ -17,6 +17,7 @@
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/makemove.h"
+#include "position/move_finder.h"
 #include "position/movegen.h"
 #include "search/clock.h"
 #include "search/ordering.h"
@@ -133,18 +134,11 @@ public:
     std::vector<std::string> legal_moves() {
         std::vector<std::string> found;
         ply = 0;
-        gen_moves();
-        for (int i = list_start[0]; i < list_start[1]; ++i) {
-            const Move m = moves[i];
+        for (const Move& m : ::legal_moves()) {
             if (m.promotion != 0 && m.promotion != QUEEN) continue;
-            make_move(i);
-            if (last_move_legal()) {
-                char from[3], to[3];
-                found.push_back(std::string(square_name(m.from, from)) + square_name(m.to, to) + (m.promotion ? "q" : ""));
-            }
-            take_back();
+            char from[3], to[3];
+            found.push_back(std::string(square_name(m.from, from)) + square_name(m.to, to) + (m.promotion ? "q" : ""));
         }
-        ply = 0;
         return found;
     }
     // Plays "e2e4"-style text; false when it is no legal move here.
@@ -153,19 +147,11 @@ public:
         const int from = (text[0] - 'a' + 1) + 10 * (text[1] - '1' + 2);
         const int to = (text[2] - 'a' + 1) + 10 * (text[3] - '1' + 2);
         ply = 0;
-        gen_moves();
-        for (int i = list_start[0]; i < list_start[1]; ++i) {
-            const Move& m = moves[i];
-            if (m.from != from || m.to != to) continue;
-            if (text.size() > 4 && m.promotion != piece_kind_from_letter(text[4])) continue;
-            make_move(i);
-            if (last_move_legal()) {
-                ply = 0;
-                return true;
-            }
-            take_back();
-        }
-        return false;
+        const MoveLookup found = find_move(from, to, text.size() > 4 ? piece_kind_from_letter(text[4]) : QUEEN);
+        if (found.result != MoveFound::Legal) return false;
+        make_move(found.index);
+        ply = 0;
+        return true;
     }
 };
 

@@ -76,7 +76,7 @@ BenchResult bench_position(const char* fen, int depth) {
         char from[3], to[3];
         std::snprintf(r.move, sizeof r.move, "%s%s", square_name(e.from, from), square_name(e.to, to));
         if (e.promotion != 0) {
-            r.move[4] = piece_letters[e.promotion];
+            r.move[4] = protocol_piece_letters[e.promotion];
             r.move[5] = '\0';
         }
     }

@@ -8,6 +8,7 @@
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/makemove.h"
+#include "position/move_finder.h"
 #include "position/movegen.h"
 
 namespace {
@@ -15,21 +16,10 @@ namespace {
 // The piece a promotion letter asks for: the console's Spanish letters always, the
 // protocol's English ones under xboard; anything else (or none) is a queen.
 int promotion_kind(char letter) {
-    switch (letter) {
-    case 'C': return KNIGHT;
-    case 'A': return BISHOP;
-    case 'T': return ROOK;
-    default: break;
-    }
-    if (xboard_mode) {
-        switch (letter) {
-        case 'N': return KNIGHT;
-        case 'B': return BISHOP;
-        case 'R': return ROOK;
-        default: break;
-        }
-    }
-    return QUEEN;
+    int kind = spanish_piece_kind(letter);
+    // The Spanish R is the king (rey): under xboard it is a rook.
+    if (kind < KNIGHT || kind > ROOK) kind = xboard_mode ? piece_kind_from_letter(letter) : EMPTY;
+    return kind >= KNIGHT && kind <= ROOK ? kind : QUEEN;
 }
 
 // 1 (and the message) when the move just made has left the mover's king attacked.
@@ -63,23 +53,11 @@ int enter_move(char* text) {
     if (game_ply >= MAX_GAME_MOVES) return 0;
 
     const int from = parse_square(text), to = parse_square(text + 2);
-    if (ply < 0) ply = 0;  // take-backs after the engine's move; no list starts below 0
-    gen_moves();
-    int chosen = -1;
-    for (int i = list_start[ply]; i < list_start[ply + 1]; ++i) {
-        if (moves[i].from != from || moves[i].to != to) continue;
-        if (chosen < 0) chosen = i;
-        // The four promotions of one pawn move stand together; take the one asked for.
-        if (moves[i].promotion == 0 || moves[i].promotion == promotion_kind(text[4])) {
-            chosen = i;
-            break;
-        }
-    }
-    // A king in check after C or white/black is not taken: the board would lose it.
-    if (chosen < 0 || moves[chosen].captured == KING) return 0;
+    const MoveLookup found = find_move(from, to, promotion_kind(text[4]));
+    if (found.result == MoveFound::NoSuchMove) return 0;
 
     ply = 0;
-    make_move(chosen);
+    make_move(found.index);
     if (mover_in_check()) {
         take_back();
         return 0;

@@ -1,15 +1,16 @@
 #include "interface/san.h"
 
+#include <cctype>
+
 #include "position/attack.h"
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/makemove.h"
+#include "position/move_finder.h"
 #include "position/movegen.h"
 
 namespace {
 
-constexpr char SPANISH_LETTERS[] = " PCATDR";  // by kind
-constexpr char ENGLISH_LETTERS[] = " PNBRQK";
 constexpr std::size_t LONGEST_MOVE_TEXT = 16;  // Pe7-e8=D+ and a little; longer text is no move
 
 int kind_at(int sq) { return board[sq] > 0 ? board[sq] : -board[sq]; }
@@ -17,15 +18,15 @@ int kind_at(int sq) { return board[sq] > 0 ? board[sq] : -board[sq]; }
 int file_char_value(char c) { return c >= 'a' && c <= 'h' ? c - 'a' + 1 : 0; }
 int rank_char_value(char c) { return c >= '1' && c <= '8' ? c - '0' : 0; }
 
-// The piece kind of a Spanish letter (capital), 0 for any other character.
-int spanish_kind(char c) {
-    for (int k = PAWN; k <= KING; ++k)
-        if (SPANISH_LETTERS[k] == c) return k;
-    return EMPTY;
+// The letter that names a piece of `kind` in the alphabet asked for: PGN writes the
+// English ones in capitals.
+char piece_letter(int kind, PieceLetters letters) {
+    if (letters == PieceLetters::Spanish) return spanish_piece_letters[kind];
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(protocol_piece_letters[kind])));
 }
 
 int promotion_of_letter(char c) {
-    const int k = spanish_kind(c);
+    const int k = spanish_piece_kind(c);
     return k >= KNIGHT && k <= QUEEN ? k : -1;
 }
 
@@ -77,7 +78,7 @@ bool parse_castling(const std::string& s, Pattern& p) {
 // Cg1-f3, Pe2-e4, Pd5xe6, Pe7-e8D: a piece letter, two squares and a sign between.
 bool parse_long_form(std::string s, Pattern& p) {
     if (!take_promotion(s, p.promotion) || s.size() != 6) return false;
-    p.kind = spanish_kind(s[0]);
+    p.kind = spanish_piece_kind(s[0]);
     const int ff = file_char_value(s[1]), fr = rank_char_value(s[2]);
     const int tf = file_char_value(s[4]), tr = rank_char_value(s[5]);
     if (p.kind == EMPTY || ff == 0 || fr == 0 || (s[3] != '-' && s[3] != 'x') || tf == 0 || tr == 0) return false;
@@ -97,7 +98,7 @@ bool parse_short_form(std::string s, Pattern& p) {
     if (!s.empty() && s.back() == 'x') s.pop_back();
     std::size_t i = 0;
     p.kind = PAWN;
-    if (!s.empty() && spanish_kind(s[0]) != EMPTY) p.kind = spanish_kind(s[i++]);
+    if (!s.empty() && spanish_piece_kind(s[0]) != EMPTY) p.kind = spanish_piece_kind(s[i++]);
     if (i < s.size() && file_char_value(s[i]) != 0) p.from_file = file_char_value(s[i++]);
     if (i < s.size() && rank_char_value(s[i]) != 0) p.from_rank = rank_char_value(s[i++]);
     if (i != s.size()) return false;
@@ -109,21 +110,6 @@ bool parse_short_form(std::string s, Pattern& p) {
 
 }  // namespace
 
-std::vector<Move> legal_moves() {
-    if (ply < 0) ply = 0;
-    gen_moves();
-    const int first = list_start[ply], last = list_start[ply + 1];
-    std::vector<Move> legal;
-    for (int i = first; i < last; ++i) {
-        // After C the side to move may attack the other king; taking it is no move.
-        if (moves[i].captured == KING) continue;
-        make_move(i);
-        if (last_move_legal()) legal.push_back(moves[i]);
-        take_back();
-    }
-    return legal;
-}
-
 void play_game_move(const Move& m) {
     if (side == WHITE) make_move_as<WHITE>(m);
     else make_move_as<BLACK>(m);
@@ -131,7 +117,6 @@ void play_game_move(const Move& m) {
 }
 
 std::string move_san(const Move& m, const std::vector<Move>& legal, PieceLetters letters) {
-    const char* names = letters == PieceLetters::Spanish ? SPANISH_LETTERS : ENGLISH_LETTERS;
     std::string san;
     const int kind = kind_at(m.from);
     if (m.castle != 0) {
@@ -139,9 +124,9 @@ std::string move_san(const Move& m, const std::vector<Move>& legal, PieceLetters
     } else if (kind == PAWN) {
         if (is_capture(m)) san = {static_cast<char>('a' + file_index(m.from) - 1), 'x'};
         san += square_text(m.to);
-        if (m.promotion != 0) san += {'=', names[m.promotion]};
+        if (m.promotion != 0) san += {'=', piece_letter(m.promotion, letters)};
     } else {
-        san = names[kind];
+        san = piece_letter(kind, letters);
         bool rivals = false, same_file = false, same_rank = false;
         for (const Move& o : legal) {
             if (o.to != m.to || o.from == m.from || kind_at(o.from) != kind) continue;
@@ -166,18 +151,18 @@ std::string move_san(const Move& m, const std::vector<Move>& legal, PieceLetters
 }
 
 std::string console_move_text(const Move& m) {
-    std::string text{SPANISH_LETTERS[kind_at(m.from)]};
+    std::string text{spanish_piece_letters[kind_at(m.from)]};
     text += square_text(m.from);
     text += is_capture(m) ? 'x' : '-';
     text += square_text(m.to);
-    if (m.promotion != 0) text += SPANISH_LETTERS[m.promotion];
+    if (m.promotion != 0) text += spanish_piece_letters[m.promotion];
     return text;
 }
 
 std::string coordinate_text(const Move& m) {
     std::string text = square_text(m.from) + square_text(m.to);
     for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'h' ? c - 'a' + 'A' : c);
-    if (m.promotion != 0) text += SPANISH_LETTERS[m.promotion];
+    if (m.promotion != 0) text += spanish_piece_letters[m.promotion];
     return text;
 }
 

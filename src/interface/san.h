@@ -6,13 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "position/move_finder.h"  // legal_moves: the lists that readers and writers here take
 #include "position/types.h"
 
 enum class PieceLetters { Spanish, English };
-
-// The legal moves of the side to move, in generation order. Generates at the current
-// search ply (below 0 taken as 0), so the move list of that ply is overwritten.
-std::vector<Move> legal_moves();
 
 // Plays m for the side to move and brings the search ply back to 0, as a game move is made.
 void play_game_move(const Move& m);

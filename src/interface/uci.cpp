@@ -16,6 +16,7 @@
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/makemove.h"
+#include "position/move_finder.h"
 #include "position/movegen.h"
 #include "position/position_copy.h"
 #include "search/clock.h"
@@ -252,22 +253,13 @@ bool play_coordinate_move(std::string_view word) {
         if (promotion < KNIGHT || promotion > QUEEN) return false;
     }
     ply = 0;
-    gen_moves();
-    for (int i = list_start[0]; i < list_start[1]; ++i) {
-        const Move& m = moves[i];
-        if (m.from != from || m.to != to || m.captured == KING) continue;
-        if (m.promotion != 0 && m.promotion != promotion) continue;
-        if (m.promotion == 0 && word.size() == 5) return false;
-        make_move(i);
-        const int mover_king = side == BLACK ? white_king : black_king;
-        if (attacked(mover_king, side)) {
-            take_back();
-            return false;
-        }
-        ply = 0;
-        return true;
-    }
-    return false;
+    const MoveLookup found = find_move(from, to, promotion);
+    if (found.result != MoveFound::Legal) return false;
+    // A promotion letter after a move that does not promote names no move.
+    if (moves[found.index].promotion == 0 && word.size() == 5) return false;
+    make_move(found.index);
+    ply = 0;
+    return true;
 }
 
 void cmd_position(const Words& w) {
@@ -478,10 +470,10 @@ void print_bestmove(const RootResult& result) {
     }
     const Move& m = moves[result.best];
     std::printf("bestmove %s%s", square_name(m.from, from), square_name(m.to, to));
-    if (m.promotion != 0) std::putchar(piece_letters[m.promotion]);
+    if (m.promotion != 0) std::putchar(protocol_piece_letters[m.promotion]);
     if (result.ponder.from != 0) {
         std::printf(" ponder %s%s", square_name(result.ponder.from, from), square_name(result.ponder.to, to));
-        if (result.ponder.promotion != 0) std::putchar(piece_letters[result.ponder.promotion]);
+        if (result.ponder.promotion != 0) std::putchar(protocol_piece_letters[result.ponder.promotion]);
     }
     say("\n");
 }

@@ -165,6 +165,12 @@ int piece_kind_from_letter(char c) {
     }
 }
 
+int spanish_piece_kind(char c) {
+    for (int kind = PAWN; kind <= KING; ++kind)
+        if (spanish_piece_letters[kind] == c) return kind;
+    return EMPTY;
+}
+
 char* square_name(int sq, char* buf) {
     if (sq < FIRST_SQUARE || sq > LAST_SQUARE || board[sq] == BORDER) {
         buf[0] = '-';

@@ -13,13 +13,17 @@ bool read_fen(const char* fen);
 // Every setup that builds a board (FEN, board editing) refuses one that fails this.
 bool board_playable();
 
-// The kind (1 pawn .. 6 king) a piece letter P N B R Q K names, in either case; 0 for
-// any other character. Setups read pieces with it.
-int piece_kind_from_letter(char c);
+// The piece letters by kind (blank, pawn .. king), one table per alphabet: the
+// protocols' and FEN's (lower case; FEN writes White's in upper case, and PGN too), and
+// the console's Spanish ones (P peon, C caballo, A alfil, T torre, D dama, R rey).
+inline constexpr char protocol_piece_letters[] = " pnbrqk";
+inline constexpr char spanish_piece_letters[] = " PCATDR";
 
-// The protocol's letters by piece kind (blank, p, n, b, r, q, k), then the console's
-// Spanish ones at 7 + kind (P, C, A, T, D, R).
-inline constexpr char piece_letters[] = " pnbrqk PCATDR";
+// The kind (1 pawn .. 6 king) a protocol letter P N B R Q K names, in either case; 0
+// for any other character. Setups read pieces with it.
+int piece_kind_from_letter(char c);
+// The kind a Spanish letter (capital) names; 0 for any other character.
+int spanish_piece_kind(char c);
 
 // Writes "e4" (or "--" for a cell off the board) into buf[3] and returns buf.
 char* square_name(int sq, char* buf);

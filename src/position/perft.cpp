@@ -55,7 +55,7 @@ std::uint64_t perft_divide(int depth) {
                 char from[3], to[3];
                 take_back();
                 std::printf("%s%s", square_name(m.from, from), square_name(m.to, to));
-                if (m.promotion != 0) std::putchar(piece_letters[m.promotion]);
+                if (m.promotion != 0) std::putchar(protocol_piece_letters[m.promotion]);
                 std::printf(": %llu\n", static_cast<unsigned long long>(n));
                 continue;
             }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int CONSOLE_LETTERS = 7;      // console letters follow the xboard ones
 constexpr int XBOARD_LINE_MOVES = 11;   // principal-variation moves on an xboard thinking line
 constexpr int CONSOLE_LINE_MOVES = 7;   // and on a console one
 constexpr long long XBOARD_MATE_BASE = 100000;  // the protocol's mate scores count moves from here
@@ -29,7 +28,7 @@ void print_line(int max_moves, bool with_promotion) {
     char from[3], to[3];
     for (int k = 0; k < max_moves && pv[0][k].from != 0; ++k) {
         std::printf("%s-%s", square_name(pv[0][k].from, from), square_name(pv[0][k].to, to));
-        if (with_promotion && pv_promotion[0][k] != 0) std::putchar(piece_letters[pv_promotion[0][k]]);
+        if (with_promotion && pv_promotion[0][k] != 0) std::putchar(protocol_piece_letters[pv_promotion[0][k]]);
         std::putchar(' ');
     }
 }
@@ -196,7 +195,7 @@ void print_uci_info(int depth, int score, int slot, const RootMove* line, int le
         char from[3], to[3];
         for (int k = 0; k < length; ++k) {
             std::printf(" %s%s", square_name(line[k].from, from), square_name(line[k].to, to));
-            if (line[k].promotion != 0) std::putchar(piece_letters[line[k].promotion]);
+            if (line[k].promotion != 0) std::putchar(protocol_piece_letters[line[k].promotion]);
         }
     }
     std::fputs("\n", stdout);
@@ -209,16 +208,16 @@ void print_move(int index) {
     if (xboard_mode) {
         std::printf("move %s", square_name(m.from, name));
         std::printf("%s", square_name(m.to, name));
-        if (m.promotion != 0) std::putchar(piece_letters[m.promotion]);
+        if (m.promotion != 0) std::putchar(protocol_piece_letters[m.promotion]);
         std::fputs("  \n", stdout);
         std::fflush(stdout);
         return;
     }
-    std::putchar(piece_letters[CONSOLE_LETTERS + kind_of(board[m.from])]);
+    std::putchar(spanish_piece_letters[kind_of(board[m.from])]);
     std::fputs(square_name(m.from, name), stdout);
     std::putchar(m.captured != 0 ? 'x' : '-');
     std::fputs(square_name(m.to, name), stdout);
-    if (m.promotion != 0) std::putchar(piece_letters[CONSOLE_LETTERS + m.promotion]);
+    if (m.promotion != 0) std::putchar(spanish_piece_letters[m.promotion]);
 }
 
 void print_thinking(int depth, int score) {

@@ -3,7 +3,7 @@
 // speaks through report(); which form answers is the front end's choice.
 #pragma once
 
-#include "position/fen.h"  // piece_letters
+#include "position/fen.h"  // the piece letters
 
 // Which front end's forms the search prints in: UCI once the UCI loop takes over,
 // otherwise xboard_mode chooses between the console and the xboard protocol.
