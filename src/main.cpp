@@ -4,7 +4,6 @@
 
 #include "interface/cli_info.h"
 #include "interface/console.h"
-#include "search/output.h"
 #include "interface/tools.h"
 #include "interface/uci.h"
 #include "search/game.h"
@@ -46,7 +45,6 @@ int main(int argc, char** argv) {
     }
     if (argc == 1) {
         init_game();
-        print_side_banner();
         console_loop();
     }
     if (std::strcmp(argv[1], "--help") == 0) return run_help_tool();

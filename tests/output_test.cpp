@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "interface/console_report.h"
+#include "interface/san.h"
+#include "interface/xboard_report.h"
 #include "search/game.h"
 #include "position/board.h"
 #include "position/movegen.h"
 #include "search/clock.h"
 #include "search/ordering.h"
-#include "search/output.h"
 #include "search/search.h"
 #include "search/think.h"
 #include "support/position_check.h"
@@ -35,10 +37,8 @@ void set_line(const std::vector<std::string>& line) {
 std::string move_text(const char* fen, Move m, int xboard) {
     setup(fen);
     moves[0] = m;
-    xboard_mode = xboard;
-    const std::string out = capture_stdout([] { print_move(0); });
-    xboard_mode = 0;
-    return out;
+    if (xboard) return capture_stdout([] { print_xboard_move(0); });
+    return console_move_text(moves[0]);
 }
 
 TEST(Output, MovesInBothForms) {
@@ -75,14 +75,12 @@ protected:
         qnodes = 10000;
         set_line({"e2e4", "e7e5"});
     }
-    void TearDown() override {
-        clock_source = monotonic_ms;
-        xboard_mode = 0;
-    }
+    void TearDown() override { clock_source = monotonic_ms; }
+    // The thinking line that a new best move at this depth prints in either form.
     std::string line(int xboard, std::int64_t elapsed_ms, int depth, int score) {
         fake_now = search_start + elapsed_ms;
-        xboard_mode = xboard;
-        return capture_stdout([&] { print_thinking(depth, score); });
+        const SearchReport& form = xboard ? xboard_report() : console_report();
+        return capture_stdout([&] { form.new_best(depth, score, nullptr, 0); });
     }
     const std::string wipe = std::string(52, ' ') + "\r";
 };

@@ -8,6 +8,8 @@
 #include <regex>
 #include <string>
 
+#include "interface/console_report.h"
+#include "interface/xboard_report.h"
 #include "eval/eval.h"
 #include "interface/console.h"
 #include "search/game.h"
@@ -43,6 +45,7 @@ void prepare(const char* fen, Limits limits) {
     depth_limit = limits.depth;
     time_limit = limits.time;
     xboard_mode = limits.xboard;
+    set_report(limits.xboard ? xboard_report() : console_report());
     test_mode = 0;
     pondering = 0;
     ponder_enabled = 0;

@@ -1,8 +1,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "search/game.h"
 #include "interface/test_positions.h"
@@ -11,7 +9,7 @@
 #include "position/fen.h"
 #include "search/clock.h"
 #include "search/ordering.h"
-#include "search/output.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "search/think.h"
 #include "search/threads.h"
@@ -23,32 +21,6 @@ namespace {
 constexpr int DEFAULT_BENCH_DEPTH = 8;
 constexpr int MAX_BENCH_DEPTH = FULL_WIDTH_PLY_LIMIT;
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-// think's own lines go to /dev/null so that the bench prints only its summary.
-class SilencedStdout {
-public:
-    SilencedStdout() {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        const int null_fd = open("/dev/null", O_WRONLY);
-        if (null_fd >= 0) {
-            dup2(null_fd, STDOUT_FILENO);
-            close(null_fd);
-        }
-    }
-    ~SilencedStdout() {
-        std::fflush(stdout);
-        if (saved_ >= 0) {
-            dup2(saved_, STDOUT_FILENO);
-            close(saved_);
-        }
-    }
-    SilencedStdout(const SilencedStdout&) = delete;
-    SilencedStdout& operator=(const SilencedStdout&) = delete;
-
-private:
-    int saved_ = -1;
-};
 
 struct BenchResult {
     char move[6];
@@ -66,10 +38,7 @@ BenchResult bench_position(const char* fen, int depth) {
     pondering = 0;
 
     const int before = game_ply;
-    {
-        SilencedStdout quiet;
-        think();
-    }
+    think();
     BenchResult r{"none", search_nodes_total()};
     if (game_ply > before) {
         const HistoryEntry& e = game_history[game_ply - 1];
@@ -104,9 +73,11 @@ int run_bench_tool(int argc, char** argv) {
         init_game();
         initialised = true;
     }
-    const int saved_xboard = xboard_mode;
+    // The searches say nothing: the bench prints only its own lines.
+    static const SearchReport silent;
+    const SearchReport& saved_report = report();
+    set_report(silent);
     const int saved_polling = input_polling;
-    xboard_mode = 1;    // the compact protocol output, thrown away above
     input_polling = 0;  // only the depth ends a bench search
 
     const std::int64_t start = monotonic_ms();
@@ -119,7 +90,7 @@ int run_bench_tool(int argc, char** argv) {
     }
     const std::int64_t elapsed = monotonic_ms() - start;
 
-    xboard_mode = saved_xboard;
+    set_report(saved_report);
     input_polling = saved_polling;
     std::printf("Total time (ms) : %lld\n", static_cast<long long>(elapsed));
     std::printf("Nodes searched  : %lld\n", total);

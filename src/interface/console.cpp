@@ -7,9 +7,11 @@
 #include <string_view>
 
 #include "eval/eval.h"
+#include "interface/console_report.h"
 #include "interface/edit.h"
 #include "interface/move_entry.h"
 #include "interface/player_words.h"
+#include "interface/san.h"
 #include "search/game.h"
 #include "interface/test_suite.h"
 #include "interface/uci.h"
@@ -18,7 +20,7 @@
 #include "position/keys.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
-#include "search/output.h"
+#include "search/report.h"
 #include "search/think.h"
 
 namespace {
@@ -185,7 +187,7 @@ void list_moves() {
     std::printf("\n Lista de movimientos, hay %d \n", list_start[p + 1] - s);
     for (int i = s; i < move_count; ++i) {
         std::printf(" %d  ", i);
-        print_move(i);
+        std::fputs(console_move_text(moves[i]).c_str(), stdout);
         std::printf(" %d  \n", moves[i].score);
     }
     std::fputs("\n", stdout);
@@ -243,6 +245,8 @@ void quit_program() {
 }
 
 void console_loop() {
+    set_report(console_report());
+    print_side_banner();
     char typed[CONSOLE_LINE_SIZE];
     char line[CONSOLE_LINE_SIZE];
     for (;;) {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "interface/console.h"
-#include "search/output.h"
+#include "search/report.h"
 #include "interface/game_record.h"
 #include "interface/move_entry.h"
 #include "interface/san.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "interface/console.h"
-#include "search/output.h"
+#include "search/report.h"
 #include "search/game.h"
 #include "interface/test_positions.h"
 #include "position/fen.h"

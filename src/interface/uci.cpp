@@ -11,6 +11,7 @@
 
 #include "interface/cli_info.h"
 #include "interface/console.h"
+#include "interface/uci_report.h"
 #include "search/game.h"
 #include "position/attack.h"
 #include "position/board.h"
@@ -20,7 +21,7 @@
 #include "position/movegen.h"
 #include "position/position_copy.h"
 #include "search/clock.h"
-#include "search/output.h"
+#include "search/report.h"
 #include "search/think.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -495,7 +496,7 @@ void cmd_uci() {
 }  // namespace
 
 void uci_loop(bool answer_uci) {
-    output_dialect = Dialect::UCI;
+    set_report(uci_report());
     if (answer_uci) cmd_uci();
     std::string line;
     while (reader.read_line(line)) {

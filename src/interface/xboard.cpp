@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "interface/cli_info.h"
+#include "interface/xboard_report.h"
 #include "interface/console.h"
 #include "interface/edit.h"
 #include "interface/move_entry.h"
@@ -255,6 +256,7 @@ void handle(LoopState& st, char* line, char* word) {
 
 
 void xboard_loop() {
+    set_report(xboard_report());
     LoopState st;
     char line[XBOARD_LINE_SIZE];
     char word[XBOARD_LINE_SIZE];

@@ -14,7 +14,7 @@
 #include "position/movegen.h"
 #include "search/clock.h"
 #include "search/ordering.h"
-#include "search/output.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -288,10 +288,7 @@ int iterate_multipv(int legal_moves, int lines) {
         // shows what it has.
         if (done < lines && abort_search && reported > 0) {
             std::copy(reported_order.begin(), reported_order.begin() + (root_end() - root_begin()), moves.begin() + root_begin());
-            for (int k = 0; k < reported; ++k) {
-                const SearchLine& r = reported_lines[k];
-                print_uci_info(r.depth, r.score, k + 1, r.moves.data(), r.length);
-            }
+            report().multipv_set(reported_lines.data(), reported);
             score = reported_lines[0].score;
             best_line_length = reported_lines[0].length;
             std::copy(reported_lines[0].moves.begin(), reported_lines[0].moves.begin() + best_line_length, best_line.begin());
@@ -307,16 +304,17 @@ int iterate_multipv(int legal_moves, int lines) {
                 std::swap(slot_line[i], slot_line[i - 1]);
                 std::swap(moves[root_begin() + i], moves[root_begin() + i - 1]);
             }
-        for (int k = 0; k < done; ++k) print_uci_info(d, slot_score[k], k + 1, slot_line[k].data(), slot_length[k]);
         std::copy(moves.begin() + root_begin(), moves.begin() + root_end(), reported_order.begin());
         for (int k = 0; k < done; ++k) {
             SearchLine& r = reported_lines[k];
             r.depth = d;
             r.score = slot_score[k];
+            r.lower_bound = false;
             r.length = slot_length[k];
             std::copy(slot_line[k].begin(), slot_line[k].begin() + slot_length[k], r.moves.begin());
         }
         reported = done;
+        report().multipv_set(reported_lines.data(), reported);
         score = slot_score[0];
         best_line_length = slot_length[0];
         std::copy(slot_line[0].begin(), slot_line[0].begin() + slot_length[0], best_line.begin());
