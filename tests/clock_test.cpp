@@ -127,3 +127,13 @@ TEST_F(PipedStdin, ConsoleKeyIsPushedBackAndKeepsFiringUntilRead) {
 }
 
 }  // namespace
+
+// A movetime is never overrun: the margin comes off it, and a time too short to give
+// the margin is halved instead.
+TEST(Clock, MovetimeBudgetLeavesTheMargin) {
+    const struct {
+        long long movetime;
+        int budget;
+    } cases[] = {{1000, 980}, {41, 21}, {40, 20}, {10, 5}, {1, 0}, {0, 0}, {2147483647, 2147483627}};
+    for (const auto& c : cases) EXPECT_EQ(movetime_budget(c.movetime), c.budget) << c.movetime;
+}

@@ -45,10 +45,10 @@ void fresh(const char* fen) {
 }
 
 // Searches at a given height above the root, as the node would be reached there.
-int search_at(int height, int alpha, int beta, int depth, int null_ok, int check_hint) {
+int search_at(int height, int alpha, int beta, int depth, NullMove null_move, CheckHint check) {
     ply = height;
     list_start[height] = 0;
-    const int s = search(alpha, beta, depth, null_ok, check_hint);
+    const int s = search(alpha, beta, depth, null_move, check);
     ply = 0;
     return s;
 }
@@ -113,7 +113,7 @@ TEST(Search, MatesCountFromTheRootAndDrawsComeFirst) {
     for (const Case& c : cases) {
         fresh(c.fen);
         fifty = c.fifty;
-        EXPECT_EQ(search_at(c.height, -INFINITE_SCORE, INFINITE_SCORE, 1, 0, 2), c.result)
+        EXPECT_EQ(search_at(c.height, -INFINITE_SCORE, INFINITE_SCORE, 1, NullMove::Forbidden, CheckHint::AskBoard), c.result)
             << c.fen << " at ply " << c.height << " fifty " << c.fifty;
     }
 }
@@ -127,7 +127,7 @@ TEST(Search, MateDistanceBoundsEndHopelessNodesBeforeTheyCount) {
     };
     for (const Case c : {Case{5, false}, Case{4, false}, Case{3, true}}) {
         fresh(START);
-        const int s = search_at(c.height, 31995, INFINITE_SCORE, 1, 1, 2);
+        const int s = search_at(c.height, 31995, INFINITE_SCORE, 1, NullMove::Allowed, CheckHint::AskBoard);
         EXPECT_EQ(nodes > 0, c.counted) << "ply " << c.height;
         if (!c.counted) {
             EXPECT_EQ(s, 31995);
@@ -146,14 +146,14 @@ TEST(Search, AnyRepetitionSinceTheLastIrreversibleMoveIsADraw) {
     const int game_moves = game_ply;
     ply = 0;
     const long evals = short_evals + full_evals;
-    EXPECT_EQ(search_at(0, -100, 100, 3, 1, 2), 0);
+    EXPECT_EQ(search_at(0, -100, 100, 3, NullMove::Allowed, CheckHint::AskBoard), 0);
     EXPECT_EQ(nodes, 1);
     EXPECT_EQ(short_evals + full_evals, evals) << "decided before the evaluation";
     EXPECT_EQ(game_ply, game_moves);
 
     // The same position after an irreversible move is searched normally.
     fifty = 0;
-    search_at(0, -100, 100, 3, 1, 2);
+    search_at(0, -100, 100, 3, NullMove::Allowed, CheckHint::AskBoard);
     EXPECT_GT(nodes, 1);
 }
 
@@ -167,7 +167,7 @@ TEST(Search, StaticNullMoveCutNeedsNullOkAndANullWindow) {
     const Case cases[] = {{1, -100, -99, true}, {0, -100, -99, false}, {1, -100, 100, false}};
     for (const Case& c : cases) {
         fresh(WHITE_FAR_AHEAD);
-        const int s = search_at(1, c.alpha, c.beta, 1, c.null_ok, 0);
+        const int s = search_at(1, c.alpha, c.beta, 1, c.null_ok ? NullMove::Allowed : NullMove::Forbidden, CheckHint::NotInCheck);
         if (c.cut) {
             EXPECT_EQ(s, balance - 32 - 288);
             EXPECT_EQ(nodes, 1);
@@ -184,7 +184,7 @@ TEST(Search, AStopAtThePollReturnsBetaAndRestoresThePosition) {
     deadline = 0;  // long past
     nodes = 8191;  // the next counted node polls
     ply = 0;
-    EXPECT_EQ(search(-50, 70, 1, 0, 2), 70);
+    EXPECT_EQ(search(-50, 70, 1, NullMove::Forbidden, CheckHint::AskBoard), 70);
     EXPECT_EQ(abort_search, 1);
     EXPECT_EQ(take_snapshot(), before);
 }
@@ -196,8 +196,8 @@ TEST(Search, AStoppedSearchReturnsAtOnceAtAnyDepth) {
     fresh(START);
     const PositionSnapshot before = take_snapshot();
     abort_search = 1;
-    EXPECT_EQ(search_at(1, -INFINITE_SCORE, INFINITE_SCORE, 60, 1, 2), INFINITE_SCORE);
-    EXPECT_EQ(search_at(3, -10, -9, 40, 1, 0), -9);
+    EXPECT_EQ(search_at(1, -INFINITE_SCORE, INFINITE_SCORE, 60, NullMove::Allowed, CheckHint::AskBoard), INFINITE_SCORE);
+    EXPECT_EQ(search_at(3, -10, -9, 40, NullMove::Allowed, CheckHint::NotInCheck), -9);
     EXPECT_EQ(quiesce(-50, 70), 70);
     EXPECT_EQ(nodes + qnodes, 0);
     EXPECT_EQ(take_snapshot(), before);
@@ -212,7 +212,7 @@ TEST(Search, FixedDepthSearchesAreRepeatableAndLeaveThePositionAsFound) {
         iteration_depth = 5;
         ply = 0;
         list_start[0] = 0;
-        const int s = search(-INFINITE_SCORE, INFINITE_SCORE, 5, 1, 2);
+        const int s = search(-INFINITE_SCORE, INFINITE_SCORE, 5, NullMove::Allowed, CheckHint::AskBoard);
         EXPECT_EQ(take_snapshot(), before);
         if (run == 0) {
             first_score = s;

@@ -376,12 +376,17 @@ int clock_budget(long long own_ms, long long opponent_ms, long long increment_ms
 
 void print_bestmove(const RootResult& result);
 
-void cmd_go(const Words& w) {
-    constexpr long long MAX_MS = 1LL << 40;
+// What a go command asks for, as read from its words.
+struct GoCommand {
     long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0, movetime = -1;
-    long long depth = 0, node_count = 0, mate = 0;
+    long long depth = 0, nodes = 0, mate = 0;
     bool infinite = false, ponder = false;
-    limits = SearchLimits{};
+    std::vector<RootMove> search_moves;  // the legal ones of those named, in their order
+};
+
+GoCommand parse_go(const Words& w) {
+    constexpr long long MAX_MS = 1LL << 40;
+    GoCommand go;
     for (std::size_t i = 1; i < w.size(); ++i) {
         const std::string_view key = w[i];
         const std::string_view arg = i + 1 < w.size() ? w[i + 1] : std::string_view{};
@@ -389,17 +394,17 @@ void cmd_go(const Words& w) {
             target = number(arg, lo, hi, target);
             if (!arg.empty()) ++i;
         };
-        if (key == "wtime") take(wtime, 0, MAX_MS);
-        else if (key == "btime") take(btime, 0, MAX_MS);
-        else if (key == "winc") take(winc, 0, INT_MAX / 2);
-        else if (key == "binc") take(binc, 0, INT_MAX / 2);
-        else if (key == "movestogo") take(movestogo, 0, 100000);
-        else if (key == "movetime") take(movetime, 0, INT_MAX);
-        else if (key == "depth") take(depth, 1, FULL_WIDTH_PLY_LIMIT);
-        else if (key == "nodes") take(node_count, 1, LLONG_MAX / 2);
-        else if (key == "mate") take(mate, 1, FULL_WIDTH_PLY_LIMIT / 2);
-        else if (key == "infinite") infinite = true;
-        else if (key == "ponder") ponder = true;
+        if (key == "wtime") take(go.wtime, 0, MAX_MS);
+        else if (key == "btime") take(go.btime, 0, MAX_MS);
+        else if (key == "winc") take(go.winc, 0, INT_MAX / 2);
+        else if (key == "binc") take(go.binc, 0, INT_MAX / 2);
+        else if (key == "movestogo") take(go.movestogo, 0, 100000);
+        else if (key == "movetime") take(go.movetime, 0, INT_MAX);
+        else if (key == "depth") take(go.depth, 1, FULL_WIDTH_PLY_LIMIT);
+        else if (key == "nodes") take(go.nodes, 1, LLONG_MAX / 2);
+        else if (key == "mate") take(go.mate, 1, FULL_WIDTH_PLY_LIMIT / 2);
+        else if (key == "infinite") go.infinite = true;
+        else if (key == "ponder") go.ponder = true;
         else if (key == "searchmoves") {
             // Moves up to the next keyword; those that are not legal here are dropped.
             while (i + 1 < w.size() && w[i + 1].size() >= 4 && w[i + 1].size() <= 5 && w[i + 1][0] >= 'a' &&
@@ -407,39 +412,46 @@ void cmd_go(const Words& w) {
                 ++i;
                 if (play_coordinate_move(w[i])) {
                     const HistoryEntry& last = game_history[game_ply - 1];
-                    if (limits.only_count < ROOT_MOVES_CAPACITY)
-                        limits.only_moves[limits.only_count++] = {last.from, last.to, last.promotion};
+                    go.search_moves.push_back({last.from, last.to, last.promotion});
                     take_back();
                     ply = 0;
                 }
             }
         }
     }
+    return go;
+}
 
-    const long long own = side == WHITE ? wtime : btime;
-    const long long opponent = side == WHITE ? btime : wtime;
-    const long long increment = side == WHITE ? winc : binc;
-    int budget;
-    if (movetime >= 0) {
-        // Never longer than asked: a margin for the pipe and the last node interval.
-        budget = static_cast<int>(movetime > 40 ? movetime - 20 : movetime / 2);
-    } else if (own >= 0) {
-        budget = clock_budget(own, opponent < 0 ? 0 : opponent, increment, movestogo);
-    } else if (depth > 0 || node_count > 0 || mate > 0) {
-        budget = DEPTH_ONLY_TIME_LIMIT;
-    } else {
-        budget = DEFAULT_TIME_LIMIT;  // a bare "go": the engine's own level
-    }
-    depth_limit = depth > 0 ? static_cast<int>(depth) : mate > 0 ? static_cast<int>(2 * mate + 1) : DEFAULT_DEPTH_LIMIT;
-    limits.node_limit = node_count;
-    limits.fixed_time = movetime >= 0;
+// The time the search may use: the time asked for, or a share of our clock by the
+// xboard clocks' rule, or no clock at all when only depth, nodes or a mate limit it.
+int go_budget(const GoCommand& go) {
+    const long long own = side == WHITE ? go.wtime : go.btime;
+    const long long opponent = side == WHITE ? go.btime : go.wtime;
+    const long long increment = side == WHITE ? go.winc : go.binc;
+    if (go.movetime >= 0) return movetime_budget(go.movetime);
+    if (own >= 0) return clock_budget(own, opponent < 0 ? 0 : opponent, increment, go.movestogo);
+    if (go.depth > 0 || go.nodes > 0 || go.mate > 0) return DEPTH_ONLY_TIME_LIMIT;
+    return DEFAULT_TIME_LIMIT;  // a bare "go": the engine's own level
+}
+
+// Runs the search that go asked for and answers it with bestmove: at once when it
+// ends, or, for infinite and ponder searches, once stop (or ponderhit) has come.
+void run_go(const GoCommand& go, int budget) {
+    limits = SearchLimits{};
+    for (const RootMove& m : go.search_moves)
+        if (limits.only_count < ROOT_MOVES_CAPACITY) limits.only_moves[limits.only_count++] = m;
+    depth_limit = go.depth > 0 ? static_cast<int>(go.depth)
+                : go.mate > 0  ? static_cast<int>(2 * go.mate + 1)
+                               : DEFAULT_DEPTH_LIMIT;
+    limits.node_limit = go.nodes;
+    limits.fixed_time = go.movetime >= 0;
     limits.multipv = options.multipv;
 
     search_state = SearchState{};
-    search_state.waiting = infinite || ponder;
-    search_state.pondering = ponder;
+    search_state.waiting = go.infinite || go.ponder;
+    search_state.pondering = go.ponder;
     search_state.budget_ms = budget;
-    time_limit = infinite || ponder ? DEPTH_ONLY_TIME_LIMIT : budget;
+    time_limit = go.infinite || go.ponder ? DEPTH_ONLY_TIME_LIMIT : budget;
 
     search_state.running = true;
     input_hook = poll_during_search;
@@ -461,6 +473,11 @@ void cmd_go(const Words& w) {
     // Options sent during the search (a new table size, another thread count) take
     // effect now, between searches.
     for (const std::string& deferred : search_state.deferred) cmd_setoption(split(deferred));
+}
+
+void cmd_go(const Words& w) {
+    const GoCommand go = parse_go(w);
+    run_go(go, go_budget(go));
 }
 
 void print_bestmove(const RootResult& result) {

@@ -107,10 +107,6 @@ bool stop_test_fired() {
 void stop_test() { stop_test_fired(); }
 
 namespace {
-constexpr int LOW_CLOCK_CS = 1000;          // ten seconds or less on our clock: spend thriftily
-constexpr long long LOW_CLOCK_RESERVE_MS = 150;  // never budgeted: the pipe, the process, the last poll
-constexpr int LOW_CLOCK_RESERVE_SHARE = 4;  // nor the clock's quarter, when that is more
-
 int clamp_to_int(long long v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v); }
 }  // namespace
 

@@ -58,3 +58,17 @@ struct TimeControl {
 // Reads game_ply and side.
 int time_budget(TimeControl& tc, int centiseconds);
 
+// With ten seconds or less on our clock the budget is spent thriftily, and a reserve
+// is never budgeted: the pipe, the process and the last poll take time after the move
+// is chosen. The reserve is a fixed part or the clock's share, whichever is more.
+inline constexpr int LOW_CLOCK_CS = 1000;
+inline constexpr long long LOW_CLOCK_RESERVE_MS = 150;
+inline constexpr int LOW_CLOCK_RESERVE_SHARE = 4;  // a quarter
+
+// A time asked for outright (UCI movetime) is never overrun: the margin is left for
+// the pipe and the last node interval; a time too short for it is halved.
+inline constexpr long long MOVETIME_MARGIN_MS = 20;
+inline int movetime_budget(long long movetime_ms) {
+    return static_cast<int>(movetime_ms > 2 * MOVETIME_MARGIN_MS ? movetime_ms - MOVETIME_MARGIN_MS : movetime_ms / 2);
+}
+

@@ -21,7 +21,6 @@ thread_local constinit int first_root_move{};
 
 namespace {
 
-
 // Late-move pruning: at remaining depth d (1..14) a quiet move from the (d + 4)th on
 // may be skipped. Depth 0 only reaches the move loop in check, where nothing prunes.
 constexpr int PRUNE_DEPTHS = 15;
@@ -98,6 +97,176 @@ inline int leaf(int alpha, int beta) {
     return quiesce(alpha, beta);
 }
 
+
+// The steps of search() before and inside its move loop, each a function of its own so
+// that the node reads as the sequence it is. They are forced inline: the node is the
+// hottest code of the engine, and a call per step would cost speed for no gain.
+#define SEARCH_STEP [[gnu::always_inline]] inline
+
+CheckHint check_hint_of(int gives_check) { return gives_check ? CheckHint::InCheck : CheckHint::NotInCheck; }
+
+// The table entry of this node. An exact score ends the node, and so does a bound that
+// already lies outside the window; otherwise a bound narrows the window. A window cut
+// down from above by an upper bound is no place to pass. True when `score` ends the node.
+SEARCH_STEP bool table_settles(int depth, int& alpha, int& beta, NullMove& null_move, int& score) {
+    int tt_score;
+    const int bound = tt_probe(depth, &tt_score);
+    if (bound == BOUND_EXACT) {
+        score = tt_score;
+        return true;
+    }
+    if (bound == BOUND_UPPER) {
+        if (alpha >= tt_score) {
+            score = tt_score;
+            return true;
+        }
+        if (tt_score < beta) {
+            beta = tt_score;
+            null_move = NullMove::Forbidden;
+        }
+    } else if (bound == BOUND_LOWER) {
+        if (tt_score >= beta) {
+            score = tt_score;
+            return true;
+        }
+        if (tt_score > alpha) alpha = tt_score;
+    }
+    return false;
+}
+
+// The draws that the rules decide, looked at before anything is generated, so that
+// even a mate position counts as drawn by them.
+SEARCH_STEP bool drawn_by_rule() { return (fifty > 0 && repeats_position()) || fifty >= 100; }
+
+// Nodes with fewer than four plies left first try to settle by the static evaluation.
+// Razoring: with no table move and the evaluation far below beta, a quiescence search
+// that stays that far below confirms the fail-low. Static null move: with the null
+// move allowed and the evaluation far above beta, the margin is trusted as it stands.
+// Sets whether the null move is worth trying here; true when `score` ends the node.
+SEARCH_STEP bool shallow_settles(int alpha, int beta, int depth, int eval, bool may_prune, bool no_table_move,
+                                 NullMove null_move, bool& try_null, int& score) {
+    if (depth >= 4) {
+        try_null = null_move == NullMove::Allowed;
+        return false;
+    }
+    const int razor_margin = 16 * depth + 512;
+    if (no_table_move && may_prune && eval < beta - razor_margin) {
+        const int v = quiesce(alpha, beta);
+        if (v < beta - razor_margin) {
+            score = v;
+            return true;
+        }
+    }
+    if (null_move == NullMove::Forbidden) {
+        try_null = false;
+        return false;
+    }
+    const int null_margin = 32 * depth + 288;
+    if (may_prune && eval >= beta + null_margin) {
+        score = eval - null_margin;
+        return true;
+    }
+    try_null = depth > 1;
+    return false;
+}
+
+// The null move: the side to move passes, and a reduced search of the other side's
+// reply that still fails high shows the position good enough to cut without looking at
+// its moves. The reduction grows with depth while both sides keep pieces (without them
+// zugzwang is common and passing misleads). Deep cuts are confirmed by a reduced search
+// without the pass. A pass that is mated shows a threat: `mate_threat` keeps the node's
+// quiet moves from pruning and reductions. True when `score` ends the node.
+SEARCH_STEP bool null_move_settles(int alpha, int beta, int depth, int& mate_threat, int& score) {
+    ++null_tries;
+    const std::uint64_t saved_key = hash_key;
+    const int saved_ep = ep_square;
+    side = -side;
+    ++fifty;
+    hash_key ^= static_cast<std::uint32_t>(NULL_MOVE_KEY);
+    ep_square = 0;
+    const int a = (depth > 6 && white_pieces > 1 && black_pieces > 1) ? 1 : 0;
+    const int b = (depth > 8 && white_pieces > 3 && black_pieces > 3) ? 1 : 0;
+    const int nd = depth - 3 - a - b;
+    int v = -search(-beta, -alpha, nd, NullMove::Forbidden, CheckHint::AskBoard);
+    --fifty;
+    side = -side;
+    hash_key = saved_key;
+    ep_square = saved_ep;
+    if (v >= beta) {
+        ++null_cutoffs;
+        if (v >= MATE_THRESHOLD) v = beta;  // a pass proves no mate
+        if (depth < NULL_MOVE_MIN_VERIFY_DEPTH ||
+            search(alpha, beta, nd, NullMove::Forbidden, CheckHint::AskBoard) >= beta) {
+            score = v;
+            return true;
+        }
+    } else {
+        mate_threat = v < -MATE_THRESHOLD ? 1 : 0;
+    }
+    return false;
+}
+
+// Internal iterative deepening: a deep node with no table move searches itself at a
+// smaller depth first, so that its move loop starts with the best move that search
+// found. The head of the root list always does (from depth 6); other nodes (from depth
+// 8) only out of check and when the evaluation is near enough beta to make a cut likely.
+SEARCH_STEP void deepen_for_a_first_move(int alpha, int beta, int depth, bool in_check, int eval) {
+    const int iid_depth = first_root_move ? 6 : 8;
+    if (depth < iid_depth || hash_move.from != 0 || hash_move.to != 0) return;
+    if (first_root_move) {
+        search(alpha, beta, depth - 2, NullMove::Forbidden, CheckHint::AskBoard);
+        hash_move = pv[ply][ply];
+    } else if (!in_check && eval >= beta - IID_MARGIN) {
+        search(alpha, beta, depth / 2, NullMove::Forbidden, CheckHint::AskBoard);
+        hash_move = pv[ply][ply];
+    }
+}
+
+// How many plies the move just made is searched deeper: a check always; otherwise,
+// within twice the iteration's depth, a recapture and, with few pieces left, a pawn
+// that reaches its seventh rank. Taking the last piece leaves a king-and-pawn ending,
+// which is decided by calculation alone, and extends by two.
+SEARCH_STEP int extension(const Move& m, int gives_check, bool only_checks_extend, const RecaptureTarget& recapture) {
+    int ext = 0;
+    if (gives_check) {
+        ext = 1;
+    } else if (only_checks_extend) {
+        ext = 0;
+    } else if (is_recapture(m, recapture)) {
+        ext = 1;
+    } else if (white_pieces + black_pieces <= 6 &&
+               ((board[m.to] == PAWN && m.to > 78) || (board[m.to] == -PAWN && m.to < 41))) {
+        ext = 1;
+    }
+    if (white_pieces == 0 && black_pieces == 0 && m.captured >= KNIGHT) ext = 2;
+    return ext;
+}
+
+// The score of the move just made. The first legal move is searched with the whole
+// window. Every later one is expected to fail low: a late quiet move first gets a
+// reduced null-window search, and a move that stays below alpha there is done; the
+// rest get a null-window search at full depth, and only a move that lands inside the
+// window is searched again with the whole of it. A child at depth 0 or below that is
+// not in check goes straight to the quiescence search, as search() itself would send it.
+SEARCH_STEP int search_made_move(int alpha, int beta, int depth, int child_depth, int gives_check, bool late_quiet,
+                                 int legal) {
+    const auto child = [&](int a, int b) {
+        return child_depth <= 0 && !gives_check ? leaf(a, b)
+                                                : search(a, b, child_depth, NullMove::Allowed, check_hint_of(gives_check));
+    };
+    if (legal == 1) return -child(-beta, -alpha);
+    if (depth > 2 && late_quiet && legal > 4) {
+        const int r = (depth > 4 && legal > 8 && !first_root_move && alpha > 32 * depth) ? depth - 3 : depth - 2;
+        const int s = -search(-alpha - 1, -alpha, r, NullMove::Allowed, check_hint_of(gives_check));
+        if (s <= alpha) return s;
+    }
+    int s = -child(-alpha - 1, -alpha);
+    if (s > alpha && s < beta) s = -child(-beta, -alpha);
+    return s;
+}
+
+#undef SEARCH_STEP
+
 }  // namespace
 
 int quiesce(int alpha, int beta) {
@@ -146,118 +315,51 @@ int quiesce(int alpha, int beta) {
     return alpha;
 }
 
-int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
+int search(int alpha, int beta, int depth, NullMove null_move, CheckHint check) {
     if (abort_search) return beta;  // unwinding: see quiesce
-    // Step 1: the node's kind comes from the window it was given.
+    // A node searched with more than a null window may become part of the line shown.
     const bool pv_node = beta - alpha > 1;
     pv[ply][ply].from = 0;
-
-    // Step 2.
     if (mate_distance_closes(alpha, beta)) return alpha;
 
-    // Steps 3 and 4.
-    const bool in_check = check_hint == 2 ? attacked(own_king(), -side) != 0 : check_hint != 0;
+    // Out of check, a node with no depth left is the quiescence search's; in check it
+    // searches every reply, so that a mate is seen as one.
+    const bool in_check = check == CheckHint::AskBoard ? attacked(own_king(), -side) != 0 : check == CheckHint::InCheck;
     if (depth <= 0 && !in_check) return quiesce(alpha, beta);
 
-    // Steps 5 and 6: the table may end the node or narrow its window.
     ++nodes;
-    int tt_score;
-    const int bound = tt_probe(depth, &tt_score);
-    if (bound == BOUND_EXACT) return tt_score;
-    if (bound == BOUND_UPPER) {
-        if (alpha >= tt_score) return tt_score;
-        if (tt_score < beta) {
-            beta = tt_score;
-            null_ok = 0;  // a window already cut down from above is no place to pass
-        }
-    } else if (bound == BOUND_LOWER) {
-        if (tt_score >= beta) return tt_score;
-        if (tt_score > alpha) alpha = tt_score;
-    }
-
-    // Step 7.
+    int score;
+    if (table_settles(depth, alpha, beta, null_move, score)) return score;
     if ((nodes & stop_test_mask) == 0 && stop_test_fired()) return beta;
-
-    // Step 8: the per-ply tables hold FULL_WIDTH_PLY_LIMIT full-width plies whatever
-    // depth limit the operator set.
+    // The per-ply tables hold FULL_WIDTH_PLY_LIMIT full-width plies whatever depth
+    // limit the operator set; beyond either the quiescence search decides.
     if (ply >= depth_limit || ply >= FULL_WIDTH_PLY_LIMIT) return quiesce(alpha, beta);
+    if (drawn_by_rule()) return 0;
 
-    // Step 9: draws, before anything is generated (so even a mate position counts).
-    if (fifty > 0 && repeats_position()) return 0;
-    if (fifty >= 100) return 0;
-
-    // Step 10.
+    // Pruning before the move loop trusts the static evaluation, so it stays out of
+    // check, out of nodes that may show their line, out of pawn endings (zugzwang) and
+    // away from mate scores.
     const int eval = in_check ? 0 : evaluate(alpha, beta);
     const MovePair probe_move = hash_move;
     const bool both_have_pieces = white_pieces > 0 && black_pieces > 0;
     const bool ordinary_beta = beta > -MATE_THRESHOLD && beta < MATE_THRESHOLD;
     const bool may_prune = !in_check && !pv_node && both_have_pieces && ordinary_beta;
 
-    // Step 11: shallow nodes first try to settle by the static evaluation.
     bool try_null;
-    if (depth >= 4) {
-        try_null = null_ok != 0;
-    } else {
-        const int razor_margin = 16 * depth + 512;
-        if (probe_move.from == 0 && may_prune && eval < beta - razor_margin) {
-            const int v = quiesce(alpha, beta);
-            if (v < beta - razor_margin) return v;
-        }
-        if (!null_ok) {
-            try_null = false;
-        } else {
-            const int null_margin = 32 * depth + 288;
-            if (may_prune && eval >= beta + null_margin) return eval - null_margin;
-            try_null = depth > 1;
-        }
-    }
+    if (shallow_settles(alpha, beta, depth, eval, may_prune, probe_move.from == 0, null_move, try_null, score))
+        return score;
 
-    // Step 12: the null move.
     int mate_threat = 0;
     if (try_null && may_prune && eval >= beta) {
-        ++null_tries;
-        const std::uint64_t saved_key = hash_key;
-        const int saved_ep = ep_square;
-        side = -side;
-        ++fifty;
-        hash_key ^= static_cast<std::uint32_t>(NULL_MOVE_KEY);
-        ep_square = 0;
-        const int a = (depth > 6 && white_pieces > 1 && black_pieces > 1) ? 1 : 0;
-        const int b = (depth > 8 && white_pieces > 3 && black_pieces > 3) ? 1 : 0;
-        const int nd = depth - 3 - a - b;
-        int v = -search(-beta, -alpha, nd, 0, 2);
-        --fifty;
-        side = -side;
-        hash_key = saved_key;
-        ep_square = saved_ep;
-        if (v >= beta) {
-            ++null_cutoffs;
-            if (v >= MATE_THRESHOLD) v = beta;  // a pass proves no mate
-            if (depth < NULL_MOVE_MIN_VERIFY_DEPTH) return v;
-            // Deep cuts are confirmed by a reduced search without the pass, which
-            // guards against zugzwang.
-            if (search(alpha, beta, nd, 0, 2) >= beta) return v;
-        } else {
-            mate_threat = v < -MATE_THRESHOLD ? 1 : 0;
-        }
-        // The searches above probed other positions; the node orders its own moves
-        // by its own probe's move, restored here.
+        if (null_move_settles(alpha, beta, depth, mate_threat, score)) return score;
+        // The searches of the pass probed other positions; the node orders its own
+        // moves by its own probe's move, restored here.
         hash_move = probe_move;
     }
 
-    // Step 13: internal iterative deepening finds a first move to try.
-    const int iid_depth = first_root_move ? 6 : 8;
-    if (depth >= iid_depth && hash_move.from == 0 && hash_move.to == 0) {
-        if (first_root_move) {
-            search(alpha, beta, depth - 2, 0, 2);
-            hash_move = pv[ply][ply];
-        } else if (!in_check && eval >= beta - IID_MARGIN) {
-            search(alpha, beta, depth / 2, 0, 2);
-            hash_move = pv[ply][ply];
-        }
-    }
+    deepen_for_a_first_move(alpha, beta, depth, in_check, eval);
 
-    // Steps 14 and 15: the move loop.
+    // The move loop: every legal move, best-ordered, extended, pruned or reduced.
     gen_moves(in_check);
     // The parts of the extension tests that hold for every move of the node. Lines
     // longer than twice the iteration are extended by checks alone.
@@ -285,21 +387,7 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
         // Below the root every position was reached by a legal move, so the move alone
         // tells whether it checks; the root may be a position set up after a side flip.
         const int gives_check = ply >= 2 ? move_gives_check() : attacked(own_king(), -side);
-
-        int ext = 0;
-        if (gives_check) {
-            ext = 1;
-        } else if (only_checks_extend) {
-            ext = 0;
-        } else if (is_recapture(m, recapture)) {
-            ext = 1;
-        } else if (white_pieces + black_pieces <= 6 &&
-                   ((board[m.to] == PAWN && m.to > 78) || (board[m.to] == -PAWN && m.to < 41))) {
-            ext = 1;
-        }
-        // Taking the last piece leaves a king-and-pawn ending, which is decided by
-        // calculation alone.
-        if (white_pieces == 0 && black_pieces == 0 && m.captured >= KNIGHT) ext = 2;
+        const int ext = extension(m, gives_check, only_checks_extend, recapture);
         if (depth < 2 && ext > 0) __builtin_prefetch(&tt[tt_index(hash_key)]);
 
         // A late quiet move: no extension, no threat, nothing special about it, and an
@@ -309,34 +397,16 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
         const bool late_quiet = !in_check && ext == 0 && !mate_threat && white_pieces > 0 && black_pieces > 0 &&
                                 m.castle == 0 && m.promotion == 0 && order < history_max / 2;
 
+        // Late-move pruning: near the leaves, outside the line shown and with alpha well
+        // above the balance, the late quiet moves past a count that grows with depth are
+        // not searched at all.
         if (depth < PRUNE_DEPTHS && late_quiet && !pv_node && m.ep_capture == 0 &&
             legal >= prune_move_count[depth] && alpha > 16 * depth + 256) {
             take_back();
             continue;
         }
 
-        // A child at depth 0 or below that is not in check goes straight to the
-        // quiescence search, as search() itself would send it.
-        const int child_depth = depth - 1 + ext;
-        const auto child = [&](int a, int b) {
-            return child_depth <= 0 && !gives_check ? leaf(a, b) : search(a, b, child_depth, 1, gives_check);
-        };
-        int s;
-        if (legal == 1) {
-            s = -child(-beta, -alpha);
-        } else {
-            bool settled = false;
-            if (depth > 2 && late_quiet && legal > 4) {
-                const int r = (depth > 4 && legal > 8 && !first_root_move && alpha > 32 * depth) ? depth - 3
-                                                                                                : depth - 2;
-                s = -search(-alpha - 1, -alpha, r, 1, gives_check);
-                settled = s <= alpha;
-            }
-            if (!settled) {
-                s = -child(-alpha - 1, -alpha);
-                if (s > alpha && s < beta) s = -child(-beta, -alpha);
-            }
-        }
+        const int s = search_made_move(alpha, beta, depth, depth - 1 + ext, gives_check, late_quiet, legal);
         take_back();
         if (abort_search) return beta;
 
@@ -355,7 +425,8 @@ int search(int alpha, int beta, int depth, int null_ok, int check_hint) {
         }
     }
 
-    // Step 16.
+    // A stopped search stores nothing it did not finish. No legal move: mated (scored
+    // by the distance from the root, so that a nearer mate scores higher) or stalemated.
     if (abort_search) return beta;
     if (legal == 0) return in_check ? ply - MATE_SCORE : 0;
     tt_store(depth, best <= loop_alpha ? BOUND_UPPER : BOUND_EXACT, best, best_move.from, best_move.to);

@@ -11,5 +11,13 @@ extern thread_local constinit int first_root_move;   // 1 while the head of the 
 
 inline constexpr int NULL_MOVE_KEY = 0xDEADBEEF;  // xor'ed into the key's low word by a pass
 
-int search(int alpha, int beta, int depth, int null_ok, int check_hint);
+// Whether a node may try the null move: not straight below one (two passes in a row
+// prove nothing), nor where a re-search or a verification asks for the node's own moves.
+enum class NullMove { Forbidden, Allowed };
+// What the caller knows of check at the node: the move that led there gave check or
+// not, or nothing is known (the root's children, searches below a null move), and the
+// node asks the board.
+enum class CheckHint { NotInCheck, InCheck, AskBoard };
+
+int search(int alpha, int beta, int depth, NullMove null_move, CheckHint check);
 int quiesce(int alpha, int beta);

@@ -146,18 +146,18 @@ int iterate(int legal_moves, int first_depth) {
                 continue;
             }
             first_root_move = j == 0 ? 1 : 0;
-            int s = -search(-beta, -alpha, d - 1, 0, 2);
+            int s = -search(-beta, -alpha, d - 1, NullMove::Forbidden, CheckHint::AskBoard);
             take_back();
 
             if (j == 0) {
                 if (s < alpha) {
                     make_move(idx);
-                    s = -search(-s, INFINITE_SCORE, d - 1, 1, 2);
+                    s = -search(-s, INFINITE_SCORE, d - 1, NullMove::Allowed, CheckHint::AskBoard);
                     take_back();
                 } else if (s >= beta) {
                     const int fail_high = s;
                     make_move(idx);
-                    s = -search(-INFINITE_SCORE, -s, d - 1, 1, 2);
+                    s = -search(-INFINITE_SCORE, -s, d - 1, NullMove::Allowed, CheckHint::AskBoard);
                     take_back();
                     proved = s > fail_high;
                 }
@@ -174,7 +174,7 @@ int iterate(int legal_moves, int first_depth) {
                 const int old = alpha;
                 alpha = s;
                 make_move(idx);
-                const int r = -search(-INFINITE_SCORE, -s, d - 1, 1, 2);
+                const int r = -search(-INFINITE_SCORE, -s, d - 1, NullMove::Allowed, CheckHint::AskBoard);
                 take_back();
                 if (r > old + NEW_BEST_MARGIN) {
                     alpha = r;
@@ -261,10 +261,10 @@ int iterate_multipv(int legal_moves, int lines) {
                 first_root_move = idx == first ? 1 : 0;
                 int s;
                 if (!searched) {
-                    s = -search(-INFINITE_SCORE, INFINITE_SCORE, d - 1, 0, 2);
+                    s = -search(-INFINITE_SCORE, INFINITE_SCORE, d - 1, NullMove::Forbidden, CheckHint::AskBoard);
                 } else {
-                    s = -search(-best - 1, -best, d - 1, 0, 2);
-                    if (s > best && !abort_search) s = -search(-INFINITE_SCORE, -best, d - 1, 1, 2);
+                    s = -search(-best - 1, -best, d - 1, NullMove::Forbidden, CheckHint::AskBoard);
+                    if (s > best && !abort_search) s = -search(-INFINITE_SCORE, -best, d - 1, NullMove::Allowed, CheckHint::AskBoard);
                 }
                 take_back();
                 if (abort_search && searched) break;
