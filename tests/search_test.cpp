@@ -7,6 +7,7 @@
 #include "search/game.h"
 #include "position/board.h"
 #include "position/makemove.h"
+#include "position/move_finder.h"
 #include "position/movegen.h"
 #include "search/clock.h"
 #include "search/ordering.h"
@@ -54,13 +55,9 @@ int search_at(int height, int alpha, int beta, int depth, NullMove null_move, Ch
 }
 
 void play(int from, int to) {
-    gen_moves();
-    for (int i = list_start[ply]; i < list_start[ply + 1]; ++i)
-        if (moves[i].from == from && moves[i].to == to) {
-            make_move(i);
-            return;
-        }
-    FAIL() << "no move " << from << "-" << to;
+    const MoveLookup found = find_move(from, to, QUEEN);
+    ASSERT_EQ(found.result, MoveFound::Legal) << "no legal move " << from << "-" << to;
+    make_move(found.index);
 }
 
 TEST(Quiesce, StandPatMarginAndFailHardCaptures) {
