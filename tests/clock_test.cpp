@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
