@@ -36,8 +36,12 @@ namespace {
 
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 constexpr int STORM_SEARCHES = 200;  // the instrumented builds run several times slower
+constexpr int MATED_RUNS = 8;        // runs of the mated position per thread count
+constexpr int WON_GAMES = 1;         // games of each won ending
 #else
 constexpr int STORM_SEARCHES = 1000;
+constexpr int MATED_RUNS = 40;
+constexpr int WON_GAMES = 4;
 #endif
 
 const char* const MIDDLEGAME = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8";
@@ -212,20 +216,12 @@ TEST(Threads, FourThreadsPlayLegalMovesUnderXboard) {
     EXPECT_EQ(x.engine.stderr_text(), "");
 }
 
-// Each search is stopped by the ping that follows its "go": the move comes first, then
-// the pong. A ping that reaches the engine's input buffer together with "go" is only
-// seen after the search, which then runs its second; the pause makes that rare.
 // Mated in two with a few seconds on the clock: the helpers race to the last depth in
 // a blink, and a stopped helper deep in its tree once kept searching below its null
 // moves and re-searches for ever, so that no move, pong or quit was answered again.
 TEST(Threads, AMatedSideAlwaysAnswersOnTime) {
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-    constexpr int RUNS = 8;
-#else
-    constexpr int RUNS = 40;
-#endif
     for (const char* threads : {"4", "8"})
-        for (int i = 0; i < RUNS; ++i) {
+        for (int i = 0; i < MATED_RUNS; ++i) {
             ThreadedXboard x(threads);
             for (const char* line : {"new", "force", "setboard 6k1/1br5/1qp2Q2/pp5p/3P3P/P2B4/5PP1/4R1K1 b - - 4 41",
                                      "level 0 0:10 0.1", "post", "time 496", "otim 571"})
@@ -243,15 +239,10 @@ TEST(Threads, AMatedSideAlwaysAnswersOnTime) {
 // mated in time: helpers that stopped at long mates, or replaced a mate by a deeper
 // but longer one, once let the engine shuffle into a repetition.
 TEST(Threads, WonEndingsAreMatedWithHelpers) {
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-    constexpr int GAMES = 1;
-#else
-    constexpr int GAMES = 4;
-#endif
     const char* const endings[] = {"8/8/2k5/8/8/3QK3/8/8 w - - 0 70", "8/8/8/3k4/8/1K6/2P5/4Q3 w - - 0 94"};
     unsigned seed = 12345;
     for (const char* fen : endings)
-        for (int g = 0; g < GAMES; ++g) {
+        for (int g = 0; g < WON_GAMES; ++g) {
             Game game(fen);
             ThreadedXboard x("4");
             for (const std::string& line : std::vector<std::string>{"new", "force", "setboard " + std::string(fen), "level 0 0:10 0.1"})
@@ -283,6 +274,9 @@ TEST(Threads, WonEndingsAreMatedWithHelpers) {
         }
 }
 
+// Each search is stopped by the ping that follows its "go": the move comes first, then
+// the pong. A ping that reaches the engine's input buffer together with "go" is only
+// seen after the search, which then runs its second; the pause makes that rare.
 TEST(Threads, SearchesStoppedByInputOneAfterAnother) {
     ThreadedXboard x("4");
     const int searches = STORM_SEARCHES;
