@@ -105,7 +105,8 @@ const engine = {
   searches: [],     // the go commands not yet answered by bestmove, oldest first
   refused: null,    // the search whose position the engine refused
   handshake: 0,
-  info: [],         // the current search's latest line per MultiPV index
+  info: [],         // the current search's latest whole set of lines, by MultiPV index
+  pending: [],      // the set of lines now arriving, shown once it is whole
   firstMoveMs: null,
   readyMs: null,
 };
@@ -192,9 +193,16 @@ function engineLine(line) {
   } else if (line.startsWith('info ') && / pv /.test(line)) {
     const search = engine.searches[0];
     if (search && !search.cancelled) {
-      const info = parseInfo(line);
-      engine.info[info.multipv - 1] = { ...info, fen: search.fen };
-      scheduleThinking();
+      // A set of lines is shown whole: its lines arrive one by one, and a set shown half
+      // renewed could name one move on two lines.
+      const info = { ...parseInfo(line), fen: search.fen };
+      if (info.multipv === 1) engine.pending = [];
+      engine.pending[info.multipv - 1] = info;
+      if (engine.pending.filter(Boolean).length >= search.lines) {
+        engine.info = engine.pending;
+        engine.pending = [];
+        scheduleThinking();
+      }
     }
   }
 }
@@ -220,7 +228,10 @@ function sync() {
   send(wanted.position);
   send(wanted.go);
   engine.info = [];
-  engine.searches.push({ ...wanted, cancelled: false });
+  engine.pending = [];
+  // As many lines to a set as the engine sends: no more than the position's moves.
+  const lines = wanted.kind === 'analysis' ? Math.min(ANALYSIS_LINES, new Chess(wanted.fen).moves().length) : 1;
+  engine.searches.push({ ...wanted, lines, cancelled: false });
 }
 
 function playEngineMove(word) {
