@@ -225,14 +225,20 @@ bool adopt_deeper_helper_move(int& score) {
     return false;
 }
 
+// The root line becomes a reported set's first; returns its score.
+int take_best_line(const SearchLine& line) {
+    best_line_length = line.length;
+    std::copy(line.moves.begin(), line.moves.begin() + line.length, best_line.begin());
+    return line.score;
+}
+
 // Several best root moves at each depth. Slot k searches the root moves from index k
 // on with a full window and brings its best to index k, so the slots before it are
 // the lines already reported; the head of the list is the move played.
 int iterate_multipv(int legal_moves, int lines) {
     if (lines > legal_moves) lines = legal_moves;
     if (lines > MULTIPV_CAPACITY) lines = MULTIPV_CAPACITY;
-    static std::array<std::array<RootMove, PLY_CAPACITY>, MULTIPV_CAPACITY> slot_line;
-    static std::array<int, MULTIPV_CAPACITY> slot_length, slot_score;
+    static std::array<SearchLine, MULTIPV_CAPACITY> slots;  // this depth's lines so far
     const int last_depth = last_iteration();
     // The last complete set of lines and the root list as it left it: a stop in the
     // middle of a set puts the list back and shows that set again with the final counts,
@@ -277,9 +283,12 @@ int iterate_multipv(int legal_moves, int lines) {
                 }
             }
             if (abort_search || !searched) break;
-            slot_score[slot] = best;
-            slot_length[slot] = best_line_length;
-            std::copy(best_line.begin(), best_line.begin() + best_line_length, slot_line[slot].begin());
+            SearchLine& line = slots[slot];
+            line.depth = d;
+            line.score = best;
+            line.lower_bound = false;
+            line.length = best_line_length;
+            std::copy(best_line.begin(), best_line.begin() + best_line_length, line.moves.begin());
             done = slot + 1;
         }
         // A set cut short is not shown: its last lines are missing, and the ones it has
@@ -288,35 +297,22 @@ int iterate_multipv(int legal_moves, int lines) {
         if (done < lines && abort_search && reported > 0) {
             std::copy(reported_order.begin(), reported_order.begin() + (root_end() - root_begin()), tree.moves.begin() + root_begin());
             report().multipv_set(reported_lines.data(), reported);
-            score = reported_lines[0].score;
-            best_line_length = reported_lines[0].length;
-            std::copy(reported_lines[0].moves.begin(), reported_lines[0].moves.begin() + best_line_length, best_line.begin());
+            score = take_best_line(reported_lines[0]);
             break;
         }
         if (done == 0) break;
         // A later slot can score above an earlier one when the first search of a slot
         // was shallow in the table; report and keep them best first.
         for (int k = 1; k < done; ++k)
-            for (int i = k; i > 0 && slot_score[i] > slot_score[i - 1]; --i) {
-                std::swap(slot_score[i], slot_score[i - 1]);
-                std::swap(slot_length[i], slot_length[i - 1]);
-                std::swap(slot_line[i], slot_line[i - 1]);
+            for (int i = k; i > 0 && slots[i].score > slots[i - 1].score; --i) {
+                std::swap(slots[i], slots[i - 1]);
                 std::swap(tree.moves[root_begin() + i], tree.moves[root_begin() + i - 1]);
             }
         std::copy(tree.moves.begin() + root_begin(), tree.moves.begin() + root_end(), reported_order.begin());
-        for (int k = 0; k < done; ++k) {
-            SearchLine& r = reported_lines[k];
-            r.depth = d;
-            r.score = slot_score[k];
-            r.lower_bound = false;
-            r.length = slot_length[k];
-            std::copy(slot_line[k].begin(), slot_line[k].begin() + slot_length[k], r.moves.begin());
-        }
+        std::copy(slots.begin(), slots.begin() + done, reported_lines.begin());
         reported = done;
         report().multipv_set(reported_lines.data(), reported);
-        score = slot_score[0];
-        best_line_length = slot_length[0];
-        std::copy(slot_line[0].begin(), slot_line[0].begin() + slot_length[0], best_line.begin());
+        score = take_best_line(reported_lines[0]);
         if (done < lines) break;
         // Mates at the head end the search as they do with one line.
         if (score > MATE_THRESHOLD) break;
