@@ -16,7 +16,7 @@ namespace {
 const std::string FEATURES =
     "feature name=0 myname=\"Tolvera II 1.05\"\n"
     "feature setboard=1 playother=1 colors=0 reuse=0\n"
-    "feature analyze=0 ping=1 draw=0 variants=0\n"
+    "feature analyze=1 ping=1 draw=0 variants=0 memory=1 smp=1 nps=1\n"
     "feature sigint=0 sigterm=0 ics=0 done=1\n";
 const std::regex MOVE_LINE("move [a-h][1-8][a-h][1-8][qrbn]?  \n");
 
@@ -49,7 +49,8 @@ TEST(Xboard, SilentCommandsAndSkippedLines) {
                              "post", "nopost", ".", "pause", "resume", "draw", "rating 2000 1800", "?",
                              "result 1-0 {White mates}", "result *", "computer", "random", "name Some Body",
                              "level 40 5 0", "level 0 0:30 0.3", "st 10", "st 0.5", "sd 4", "otim 100",
-                             "time 100", "undo", "remove", "", "   ", "accepted ping"})
+                             "time 100", "undo", "remove", "", "   ", "accepted ping",
+                             "exit", "hint"})  // no analysis to leave, no search to take a hint from
         EXPECT_EQ(x.say(line), "") << '"' << line << '"';
 }
 
@@ -62,7 +63,6 @@ TEST(Xboard, UnknownWordsAreEchoedUpperCasedAndIllegalMovesAsReceived) {
     } cases[] = {
         {"PROTOVER 2", "Error (unknown command): PROTOVER\n"},  // words are case-sensitive
         {"usermove e2e4", "Error (unknown command): USERMOVE\n"},
-        {"analyze", "Error (unknown command): analyze\n"},
         {"e2e5", "Illegal move: e2e5\n"},
         {"E2E5", "Illegal move: E2E5\n"},
         {"e2e5q", "Illegal move: e2e5q\n"},
@@ -77,7 +77,13 @@ TEST(Xboard, UnknownWordsAreEchoedUpperCasedAndIllegalMovesAsReceived) {
     EXPECT_EQ(x.say("e2e4"), "");
     EXPECT_EQ(x.say("e1e2"), "Illegal move: e1e2\n") << "black to move";
     EXPECT_EQ(x.say("setboard 4k3/8/8/8/8/8/4r3/4K3 w - - 0 1"), "");
-    EXPECT_EQ(x.say("e1f2"), "\nRey blanco en f2 en jaque\nIllegal move: e1f2\n") << "a king move into check";
+    // A move refused for leaving the king attacked says only what the protocol says
+    // (the console names the king): a king stepping into check, and a pinned piece.
+    EXPECT_EQ(x.say("e1f2"), "Illegal move: e1f2\n") << "a king move into check";
+    EXPECT_EQ(x.say("setboard 4k3/8/8/8/8/8/4B3/r3K2r w - - 0 1"), "");
+    EXPECT_EQ(x.say("e1f1"), "Illegal move: e1f1\n") << "in check, still in check";
+    EXPECT_EQ(x.say("setboard 4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1"), "");
+    EXPECT_EQ(x.say("e2d3"), "Illegal move: e2d3\n") << "the pinned bishop";
 }
 
 TEST(Xboard, LongLinesArriveInPiecesOf255) {

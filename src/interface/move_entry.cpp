@@ -22,15 +22,16 @@ int promotion_kind(char letter) {
     return kind >= KNIGHT && kind <= ROOK ? kind : QUEEN;
 }
 
-// 1 (and the message) when the move just made has left the mover's king attacked.
-int mover_in_check() {
+// 1 (and, when asked, the message) when the move just made has left the mover's king attacked.
+int mover_in_check(CheckNotice notice) {
     char name[3];
+    const bool say = notice == CheckNotice::Printed;
     if (pos.side == BLACK && attacked(pos.white_king, BLACK)) {
-        std::printf("\nRey blanco en %s en jaque\n", square_name(pos.white_king, name));
+        if (say) std::printf("\nRey blanco en %s en jaque\n", square_name(pos.white_king, name));
         return 1;
     }
     if (pos.side == WHITE && attacked(pos.black_king, WHITE)) {
-        std::printf("\nRey negro en %s en jaque\n", square_name(pos.black_king, name));
+        if (say) std::printf("\nRey negro en %s en jaque\n", square_name(pos.black_king, name));
         return 1;
     }
     return 0;
@@ -44,7 +45,7 @@ int parse_square(const char* text) {
     return file + 10 * rank - 534;  // 'A' + 10 * '1' - 534 = 21, a1
 }
 
-int enter_move(char* text) {
+int enter_move(char* text, CheckNotice notice) {
     const std::size_t length = std::strlen(text);
     for (std::size_t i = 0; i < length; ++i)
         if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
@@ -58,7 +59,7 @@ int enter_move(char* text) {
 
     tree.ply = 0;
     make_move(found.index);
-    if (mover_in_check()) {
+    if (mover_in_check(notice)) {
         take_back();
         return 0;
     }

@@ -11,6 +11,7 @@
 
 #include "interface/cli_info.h"
 #include "interface/console.h"
+#include "interface/engine_settings.h"
 #include "interface/uci_input.h"
 #include "interface/uci_report.h"
 #include "search/game.h"
@@ -176,7 +177,7 @@ struct UciOption {
 
 const std::vector<UciOption>& option_table() {
     static const std::vector<UciOption> table = {
-        {"Hash", OptionType::Spin, TT_DEFAULT_MB, UCI_MIN_HASH_MB, UCI_MAX_HASH_MB, [] { return options.hash_mb; },
+        {"Hash", OptionType::Spin, TT_DEFAULT_MB, MIN_HASH_MB, MAX_HASH_MB, [] { return options.hash_mb; },
          [](int mb) {
              if (tt_resize_mb(mb)) options.hash_mb = mb;
              else info_string("not enough memory for a table of " + std::to_string(mb) + " MB; the table stays as it was");

@@ -8,9 +8,6 @@
 // an info line, not cut: a cut position command would set up the wrong game.
 inline constexpr std::size_t UCI_LINE_CAPACITY = 1 << 17;
 
-inline constexpr int UCI_MIN_HASH_MB = 1;
-inline constexpr int UCI_MAX_HASH_MB = sizeof(void*) == 4 ? 1024 : 8192;
-
 // Reads and answers commands until "quit" or the end of input, then ends the process
 // with exit status 0. answer_uci: the "uci" that switched the console over is also the
 // front end's first command, and is answered first.

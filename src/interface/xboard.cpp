@@ -11,12 +11,16 @@
 #include "interface/xboard_report.h"
 #include "interface/console.h"
 #include "interface/edit.h"
+#include "interface/engine_settings.h"
 #include "interface/move_entry.h"
 #include "search/game.h"
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/makemove.h"
+#include "position/move_finder.h"
+#include "search/search.h"
 #include "search/think.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -35,6 +39,14 @@ struct LoopState {
     long long st_ms = 0;
     int otim_cs = 0;
     int time_cs = 0;
+    // nps: the budget counted in nodes, this many to the second of it, instead of on the
+    // clock; 0, the clock (a rate of 0 asks for processor time, which one searching
+    // thread spends as fast as the clock runs). Until the next "new".
+    int nodes_per_second = 0;
+    bool analysing = false;      // from analyze to exit: the side to move is analysed, nothing played
+    // The position has not been analysed since it changed, or its analysis was stopped
+    // by a line: the loop analyses it before reading on.
+    bool analysis_due = false;
 };
 
 // The number of a command into target, held inside an int; a field that does not
@@ -96,7 +108,7 @@ void set_side(int wanted) {
 void print_features() {
     std::printf("feature name=0 myname=\"Tolvera II %s\"\n", TOLVERA_VERSION);
     std::fputs("feature setboard=1 playother=1 colors=0 reuse=0\n", stdout);
-    std::fputs("feature analyze=0 ping=1 draw=0 variants=0\n", stdout);
+    std::fputs("feature analyze=1 ping=1 draw=0 variants=0 memory=1 smp=1 nps=1\n", stdout);
     std::fputs("feature sigint=0 sigterm=0 ics=0 done=1\n", stdout);
 }
 
@@ -123,44 +135,141 @@ bool read_line(char* line) {
     return std::fgets(line + n, static_cast<int>(XBOARD_LINE_SIZE - n), stdin) != nullptr || n > 0;
 }
 
-bool is_ping(const char* line) {
-    char word[XBOARD_LINE_SIZE];
-    return std::sscanf(line, "%255s", word) == 1 && std::strcmp(word, "ping") == 0;
-}
-
 void answer_ping(LoopState& st, const char* line) {
     read_number(line, "ping %lld", st.ping_number);
     std::printf("pong %d\n", st.ping_number);
 }
 
 LoopState* pinged_state = nullptr;  // the loop's state while one of its searches runs
+bool analysis_running = false;       // the search running is an analysis
+
+std::string_view first_word(std::string_view text) {
+    const std::size_t start = std::min(text.find_first_not_of(" \t"), text.size());
+    const std::size_t end = text.find_first_of(" \t\r\n", start);
+    return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+// Whether held text can still turn out to be a line asking for analysis: the start of
+// its word, or the word and the start of the rest of its line.
+bool may_ask_for_analysis(std::string_view text) {
+    const std::string_view w = first_word(text);
+    const bool word_ended = w.data() + w.size() < text.data() + text.size();
+    return word_ended ? w == "analyze" : std::string_view("analyze").starts_with(w);
+}
+
+// Between searches the hint is checked against the position: it was kept from a line,
+// and a line cut short by a stop may end in a move that is not legal. During an
+// analysis it is the best root move so far, searched and so legal, and the move lists
+// are the search's: nothing may generate into them.
+enum class HintCheck { Legality, None };
+
+void print_hint(HintCheck check) {
+    const RootMove h = xboard_hint();
+    if (h.from == 0) return;
+    if (check == HintCheck::Legality) {
+        tree.ply = 0;
+        const MoveLookup found = find_move(h.from, h.to, h.promotion != 0 ? h.promotion : QUEEN);
+        if (found.result != MoveFound::Legal || tree.moves[found.index].promotion != h.promotion) return;
+    }
+    char name[3];
+    std::printf("Hint: %s", square_name(h.from, name));
+    std::printf("%s", square_name(h.to, name));
+    if (h.promotion != 0) std::putchar(protocol_piece_letters[h.promotion]);
+    std::fputs("\n", stdout);
+}
+
+// A whole line that arrived during a search, answered where it stands while the search
+// goes on; false when it is for the loop, and ends the search. A line asking for
+// analysis is dropped during the engine's own search and during an analysis; it ends
+// a search on the opponent's time, which no front end waits for. A client may ping
+// after each of our moves; an analysis also answers a hint and "." (its status). None
+// of them changes the game.
+bool answered_during_search(const std::string& line) {
+    const std::string_view w = first_word(line);
+    if (w == "analyze") return !limits.pondering;
+    if (!limits.pondering && !analysis_running) return false;
+    if (w == "ping") answer_ping(*pinged_state, line.c_str());
+    else if (w == "hint" && analysis_running) print_hint(HintCheck::None);
+    else if (w == "." && analysis_running) print_analysis_status();
+    else return false;
+    std::fflush(stdout);
+    return true;
+}
 
 // The stop test's look at the input during a search of the loop. A search on the
-// engine's own time stops at any input, which the loop reads after the move. A ponder
-// search reads the lines as they come: a client may ping after each of our moves, and
-// a ping changes nothing in the game, so it is answered at once and the search goes
-// on; any other line ends the search and is held for the loop.
+// engine's own time stops at any input, which the loop reads after the move, unless
+// it asks for analysis. A ponder search and an analysis read the lines as they come;
+// the lines answered in place leave them running, any other line ends them and is
+// held for the loop.
 bool poll_input() {
-    if (!limits.pondering) return input_ready() != 0;
+    const bool own_search = !limits.pondering && !analysis_running;
     for (;;) {
         if (held_line_complete()) return true;
+        if (own_search && !held.empty() && !may_ask_for_analysis(held)) return true;
         if (!input_ready()) return false;
         const int c = std::getc(stdin);
         if (c == EOF) return true;  // the loop then meets the end of input
         held.push_back(static_cast<char>(c));
         if (!held_line_complete()) continue;
-        if (!is_ping(held.c_str())) return true;
-        answer_ping(*pinged_state, held.c_str());
-        std::fflush(stdout);
+        if (!answered_during_search(held)) return true;
         held.clear();
     }
+}
+
+// The limits of a game search: the level's, with the budget counted in nodes once
+// the front end gave a node rate. A depth-only search has no budget to count.
+SearchLimits game_limits(const LoopState& st) {
+    SearchLimits l = level_limits();
+    if (st.nodes_per_second > 0 && l.time_ms != DEPTH_ONLY_TIME_LIMIT) {
+        const long long nodes_budget = std::max(0LL, static_cast<long long>(l.time_ms)) * st.nodes_per_second / 1000;
+        l.node_limit = std::max(1LL, nodes_budget);
+        l.time_ms = DEPTH_ONLY_TIME_LIMIT;
+    }
+    return l;
 }
 
 void think_answering_pings(LoopState& st) {
     pinged_state = &st;
     input_hook = poll_input;
-    think(level_limits());
+    think(game_limits(st));
     input_hook = nullptr;
+}
+
+// One analysis of the side to move: iterations without a deadline, shown from the
+// first, until a line stops it or it ends by itself (a mate found, the depth limit
+// reached). It plays nothing, and its result is only what it showed.
+void analyse(LoopState& st) {
+    st.analysis_due = false;
+    tree.ply = 0;
+    const std::vector<Move> root_moves = legal_moves();
+    start_analysis_status(root_moves);
+    SearchLimits l;
+    l.time_ms = DEPTH_ONLY_TIME_LIMIT;
+    l.depth = depth_limit;
+    set_report(xboard_analysis_report());
+    pinged_state = &st;
+    analysis_running = true;
+    input_hook = poll_input;
+    search_position(l);
+    input_hook = nullptr;
+    analysis_running = false;
+    set_report(xboard_report());
+    end_analysis_status();
+    // After the line that stopped it the position is analysed afresh; one that ended by
+    // itself waits for the position to change. With no legal move nothing ran.
+    if (!root_moves.empty() && abort_search) st.analysis_due = true;
+}
+
+// After every command that changes the position or the side to move.
+void position_changed(LoopState& st) {
+    forget_xboard_hint();
+    st.analysis_due = st.analysing;
+}
+
+void set_table_size(long long mb) {
+    const int held_mb = held_hash_mb(mb);
+    if (!tt_resize_mb(held_mb))
+        std::printf("tellusererror Not enough memory for a table of %d MB; the table stays as it was\n", held_mb);
 }
 
 // One command line; word is its first word.
@@ -173,27 +282,36 @@ void handle(LoopState& st, char* line, char* word) {
         answer_ping(st, line);
     } else if (w == "setboard") {
         setup_fen(std::strlen(line) > SETBOARD_TEXT ? line + SETBOARD_TEXT : "");
+        position_changed(st);
     } else if (w == "edit") {
         edit_position();
+        position_changed(st);
     } else if (w == "quit") {
         quit_program();
     } else if (w == "undo") {
         if (pos.game_ply >= 1) take_back_move();
+        position_changed(st);
     } else if (w == "remove") {
         if (pos.game_ply >= 2) {
             take_back_move();
             take_back_move();
         }
+        position_changed(st);
     } else if (w == "white") {
         set_side(WHITE);
+        position_changed(st);
     } else if (w == "black") {
         set_side(BLACK);
+        position_changed(st);
     } else if (w == "playother") {
         force_mode = 0;
     } else if (w == "new") {
+        // A new game during analysis is analysed from its start.
         init_game();
         force_mode = 0;
         st.tc.control_passed = 0;
+        st.nodes_per_second = 0;
+        position_changed(st);
     } else if (w == "easy") {
         ponder_enabled = 0;
     } else if (w == "hard") {
@@ -201,15 +319,30 @@ void handle(LoopState& st, char* line, char* word) {
     } else if (w == "force") {
         force_mode = 1;
     } else if (w == "go") {
+        // Told to play, the engine leaves an analysis as exit would.
+        st.analysing = false;
         force_mode = 0;
         think_answering_pings(st);
     } else if (w == "sd") {
         read_number(line, "sd %lld", depth_limit);
         time_limit = DEPTH_ONLY_TIME_LIMIT;
     } else if (w == "analyze") {
-        // Declined in the features; the error tells a front end that asks anyway, which
-        // would otherwise wait for analysis output for ever.
-        std::fputs("Error (unknown command): analyze\n", stdout);
+        // Already analysing (an analysis that ended by itself), it stays as it is.
+        if (!st.analysing) st.analysing = st.analysis_due = true;
+    } else if (w == "exit") {
+        st.analysing = st.analysis_due = false;  // outside an analysis there is nothing to leave
+    } else if (w == ".") {
+        if (st.analysing) print_analysis_status();  // of the analysis that ended by itself
+    } else if (w == "hint") {
+        print_hint(HintCheck::Legality);
+    } else if (w == "memory") {
+        long long mb = 0;
+        if (std::sscanf(line, "memory %lld", &mb) == 1) set_table_size(mb);
+    } else if (w == "cores") {
+        long long count = 0;
+        if (std::sscanf(line, "cores %lld", &count) == 1) set_search_threads(held_thread_count(count));
+    } else if (w == "nps") {
+        read_number(line, "nps %lld", st.nodes_per_second);
     } else if (w == "level") {
         char base[XBOARD_LINE_SIZE];  // minutes or minutes:seconds; the clocks arrive with "time"
         char increment[XBOARD_LINE_SIZE];
@@ -231,15 +364,16 @@ void handle(LoopState& st, char* line, char* word) {
         post_thinking = 1;
     } else if (w == "nopost") {
         post_thinking = 0;
-    } else if (w == "." || w == "pause" || w == "draw" || w == "rating" || w == "resume" || w == "?" ||
+    } else if (w == "pause" || w == "draw" || w == "rating" || w == "resume" || w == "?" ||
                w == "result" || w == "computer" || w == "random" || w == "name") {
         // "?" has already stopped the search it arrived during, like any input. The
         // game's result, the opponent's kind and name and the random hint change nothing
         // here, and an error for them would read as the failure of the next command.
     } else {
         const std::string received(w);  // move entry upper-cases the word in place
-        if (enter_move(word)) {
-            if (!force_mode) think_answering_pings(st);
+        if (enter_move(word, CheckNotice::Silent)) {
+            position_changed(st);
+            if (!force_mode && !st.analysing) think_answering_pings(st);
         } else if (coordinate_move_form(received)) {
             std::printf("Illegal move: %s\n", received.c_str());
         } else {
@@ -259,6 +393,7 @@ void xboard_loop() {
     held.clear();
     for (;;) {
         std::fflush(stdout);
+        if (st.analysing && st.analysis_due) analyse(st);
         if (!read_line(line)) return;
         if (line[0] == '\n' || std::sscanf(line, "%255s", word) != 1) continue;
         handle(st, line, word);
