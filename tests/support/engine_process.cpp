@@ -165,3 +165,10 @@ long long EngineProcess::resident_mb() const {
         if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) / 1024;
     return -1;
 }
+
+int EngineProcess::thread_count() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    return -1;
+}

@@ -36,9 +36,10 @@ public:
     const std::string& stderr_text() const { return err_; }  // collected while reading
 
     // What the system reports of the running process: the processor time it has used,
-    // and the memory it holds (its resident set). -1 when the process is gone.
+    // the memory it holds (its resident set) and its threads. -1 when the process is gone.
     long long cpu_time_ms() const;
     long long resident_mb() const;
+    int thread_count() const;  // the threads it runs now
 
 private:
     bool pump(int timeout_ms);  // one poll of both pipes; false at end of stdout or timeout
