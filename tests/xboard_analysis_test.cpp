@@ -69,12 +69,21 @@ std::string hint(XboardSession& x, std::string* before = nullptr) {
     return m[2];
 }
 
-// The processor time the engine uses over a fifth of a second: an idle engine none to
-// speak of, a searching one about all of it.
-long long cpu_used_over_a_moment(const EngineProcess& engine) {
+// Whether the engine is searching, told by the processor time it uses: a searching one
+// soon uses a good part of a second (however many tests share the machine), an idle
+// one none to speak of in a third of a second.
+bool searching(const EngineProcess& engine) {
     const long long before = engine.cpu_time_ms();
-    usleep(200000);
-    return engine.cpu_time_ms() - before;
+    for (int waited = 0; waited < 5000; waited += 50) {
+        usleep(50000);
+        if (engine.cpu_time_ms() - before >= 200) return true;
+    }
+    return false;
+}
+bool idle(const EngineProcess& engine) {
+    const long long before = engine.cpu_time_ms();
+    usleep(300000);
+    return engine.cpu_time_ms() - before < 60;
 }
 
 TEST(XboardAnalysis, ShowsEveryIterationAndAnswersStatusPingAndHintWhileItRuns) {
@@ -102,10 +111,11 @@ TEST(XboardAnalysis, ShowsEveryIterationAndAnswersStatusPingAndHintWhileItRuns) 
     EXPECT_EQ(out.find("<no pong>"), std::string::npos);
     EXPECT_EQ(out.find("move "), std::string::npos) << out;
     x.engine.send("analyze");
+    usleep(100000);  // lines that arrive together are all answered at one look at the input
     const Status second = status(x, &shown);
     EXPECT_GE(second.centis, first.centis) << "the same analysis, not a new one";
     EXPECT_GT(second.nodes, first.nodes);
-    EXPECT_GE(cpu_used_over_a_moment(x.engine), 100) << "still searching";
+    EXPECT_TRUE(searching(x.engine)) << "still searching";
 
     // The hint is the best move so far: the one the last thinking line begins with.
     std::string before;
@@ -117,7 +127,7 @@ TEST(XboardAnalysis, ShowsEveryIterationAndAnswersStatusPingAndHintWhileItRuns) 
 
     // exit ends it: no more search, and "." is no longer answered.
     EXPECT_EQ(x.say("exit").find("move "), std::string::npos);
-    EXPECT_LT(cpu_used_over_a_moment(x.engine), 100);
+    EXPECT_TRUE(idle(x.engine));
     EXPECT_EQ(x.say("."), "");
     EXPECT_EQ(x.say("exit"), "");
 }
@@ -160,12 +170,12 @@ TEST(XboardAnalysis, FollowsMovesUndoRemoveSetboardEditAndNew) {
 
     // An illegal move is refused and the analysis of the position goes on.
     EXPECT_EQ(x.say("e2e5").find("Illegal move: e2e5\n"), 0u);
-    EXPECT_GE(cpu_used_over_a_moment(x.engine), 100);
+    EXPECT_TRUE(searching(x.engine));
 
     // Mate in one: found at the first iteration, after which there is nothing to search.
     const std::string mate = x.say("setboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");
     EXPECT_NE(mate.find("1 100001 "), std::string::npos) << mate;
-    EXPECT_LT(cpu_used_over_a_moment(x.engine), 100) << "an analysis that ended waits";
+    EXPECT_TRUE(idle(x.engine)) << "an analysis that ended waits";
     const Status ended = status(x);
     EXPECT_EQ(ended.total, 20);
     EXPECT_EQ(ended.left, 0);
@@ -176,7 +186,7 @@ TEST(XboardAnalysis, FollowsMovesUndoRemoveSetboardEditAndNew) {
     EXPECT_EQ(hint(x), "a1a8");
     // A move and its take-back each bring a new analysis.
     EXPECT_EQ(x.say("a1a2").find("Illegal"), std::string::npos);
-    EXPECT_GE(cpu_used_over_a_moment(x.engine), 100);
+    EXPECT_TRUE(searching(x.engine));
     EXPECT_EQ(status(x).total, 8);
     EXPECT_NE(x.say("undo").find("1 100001 "), std::string::npos);
     EXPECT_EQ(hint(x), "a1a8");
@@ -198,7 +208,7 @@ TEST(XboardAnalysis, AnalyzeDuringTheEnginesOwnSearchIsIgnored) {
     const std::string out = x.engine.read_until("  \n", 20000);
     EXPECT_TRUE(x.engine.found()) << out;
     EXPECT_EQ(x.say("."), "") << "no analysis began";
-    EXPECT_LT(cpu_used_over_a_moment(x.engine), 100);
+    EXPECT_TRUE(idle(x.engine));
 }
 
 // After one of our moves the hint is the reply its search expected, the second move of
@@ -275,11 +285,13 @@ TEST(XboardAnalysis, CoresSetsTheSearchThreadsWithinTheHardwares) {
 
 // nps counts the budget in nodes: a second of it is that many nodes. A client asks for
 // a node limit as "nps 1" with st of that many seconds. No thinking line may report
-// more; without the rate, the same budgets search far more.
+// more. Without a rate a second on the clock reaches thinking lines of thousands of
+// nodes, which a rate taken from 0, a negative number or the game before new would
+// leave at a node or none.
 TEST(XboardAnalysis, NpsCountsTheBudgetInNodes) {
     struct Case {
         std::vector<std::string> lines;  // after new
-        long long node_limit;            // 0: the clock, whose lines pass 30000 nodes
+        long long node_limit;            // 0: the clock
     };
     const Case cases[] = {
         {{"nps 1", "st 20000"}, 20000},
@@ -300,7 +312,7 @@ TEST(XboardAnalysis, NpsCountsTheBudgetInNodes) {
         long long most = 0;
         for (const ThinkingLine& l : lines) most = std::max(most, l.nodes);
         if (c.node_limit > 0) EXPECT_LE(most, c.node_limit) << label << out;
-        else EXPECT_GT(most, 30000) << label << out;
+        else EXPECT_GT(most, 5000) << label << out;
     }
 }
 
