@@ -196,6 +196,19 @@ TEST(XboardAnalysis, FollowsMovesUndoRemoveSetboardEditAndNew) {
     EXPECT_EQ(x.say(".").find("stat01"), std::string::npos);
 }
 
+// quit ends the process in the middle of an analysis, as the end of input does (which
+// hands back to the console, which ends on the same end of input).
+TEST(XboardAnalysis, QuitAndEndOfInputEndAnAnalysis) {
+    for (const bool quit : {true, false}) {
+        XboardSession x;
+        x.engine.send("analyze");
+        x.engine.read_until("\n5 ");
+        if (quit) x.engine.send("quit");
+        else x.engine.close_stdin();
+        EXPECT_EQ(x.engine.wait_exit(10000), 1) << (quit ? "quit" : "end of input");
+    }
+}
+
 TEST(XboardAnalysis, AnalyzeDuringTheEnginesOwnSearchIsIgnored) {
     XboardSession x;
     for (const char* line : {"new", "force"}) EXPECT_EQ(x.say(line), "");
