@@ -18,7 +18,7 @@ constexpr const char* MOVE_LINE_TAIL = "                           \n ";  // 27 
 void print_move(int index) { std::fputs(console_move_text(tree.moves[index]).c_str(), stdout); }
 
 void print_thinking(int depth, int score) {
-    if (abort_search) {
+    if (search_thread.abort) {
         std::fputs("\n", stdout);
         return;
     }

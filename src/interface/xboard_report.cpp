@@ -29,7 +29,7 @@ void print_thinking(int depth, int score) {
     // A stopped iteration has no line to show, and a protocol reader takes no empty
     // line; a search on the opponent's time shows nothing, as its scores and line
     // are the opponent's; nopost silences the rest.
-    if (abort_search || limits.pondering || !post_thinking) return;
+    if (search_thread.abort || limits.pondering || !post_thinking) return;
     const long long total = search_nodes_total();  // every search thread's nodes
     const long long centis = (now_ms() - search_start) / 10;
     std::printf("%d %lld %lld %lld    ", depth, protocol_score(score), centis, total);

@@ -39,7 +39,7 @@ inline constexpr int POLL_INTERVAL = 8192;
 inline constexpr int NODE_LIMIT_INTERVAL = 256;
 extern int stop_test_mask;
 
-// Run every stop_test_mask + 1 counted nodes; sets abort_search on a spent budget, a
+// Run every stop_test_mask + 1 counted nodes; sets search_thread.abort on a spent budget, a
 // reached node limit or waiting input.
 void stop_test();
 // The same test, telling whether it fired this time.
