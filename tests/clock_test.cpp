@@ -28,7 +28,7 @@ protected:
         close(p[0]);
         writer_ = p[1];
         std::clearerr(stdin);
-        xboard_mode = 0;
+        input_hook = nullptr;
         limits.pondering = false;
         search_thread.abort = 0;
         input_polling = 1;
@@ -42,7 +42,7 @@ protected:
         close(saved_);
         std::clearerr(stdin);
         clock_source = monotonic_ms;
-        xboard_mode = 0;
+        input_hook = nullptr;
         input_polling = 1;
     }
     void type(const char* text) { ASSERT_EQ(write(writer_, text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text))); }
@@ -88,7 +88,7 @@ TEST_F(PipedStdin, TheClockStopsOnlyASearchThatIsNotPondering) {
 }
 
 TEST_F(PipedStdin, XboardPollSeesOnlyWhatTheSystemHolds) {
-    xboard_mode = 1;
+    input_hook = [] { return input_ready() != 0; };  // as the xboard loop installs it
     EXPECT_EQ(input_ready(), 0);
     stop_test();
     EXPECT_EQ(search_thread.abort, 0);

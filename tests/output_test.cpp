@@ -16,6 +16,7 @@
 #include "search/think.h"
 #include "support/position_check.h"
 #include "support/stdout_capture.h"
+#include "interface/settings.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "search/tt.h"
 #include "support/position_check.h"
 #include "support/stdout_capture.h"
+#include "interface/settings.h"
 
 namespace {
 

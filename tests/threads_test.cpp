@@ -31,6 +31,7 @@
 #include "support/xboard_session.h"
 #include "support/position_check.h"
 #include "support/stdout_capture.h"
+#include "interface/settings.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "position/fen.h"
 #include "position/makemove.h"
 #include "search/think.h"
+#include "interface/settings.h"
 
 namespace {
 
@@ -158,9 +159,10 @@ bool poll_input() {
 
 void think_answering_pings(LoopState& st) {
     pinged_state = &st;
+    const auto outside = input_hook;
     input_hook = poll_input;
     think(level_limits());
-    input_hook = nullptr;
+    input_hook = outside;
 }
 
 // One command line; word is its first word.
@@ -192,6 +194,7 @@ void handle(LoopState& st, char* line, char* word) {
         force_mode = 0;
     } else if (w == "new") {
         init_game();
+        reset_level();
         force_mode = 0;
         st.tc.control_passed = 0;
     } else if (w == "easy") {
@@ -253,13 +256,19 @@ void handle(LoopState& st, char* line, char* word) {
 
 void xboard_loop() {
     set_report(xboard_report());
+    // A search stops for a line the front end has sent, and never waits for one.
+    const auto outside = input_hook;
+    input_hook = [] { return input_ready() != 0; };
     LoopState st;
     char line[XBOARD_LINE_SIZE];
     char word[XBOARD_LINE_SIZE];
     held.clear();
     for (;;) {
         std::fflush(stdout);
-        if (!read_line(line)) return;
+        if (!read_line(line)) {
+            input_hook = outside;
+            return;
+        }
         if (line[0] == '\n' || std::sscanf(line, "%255s", word) != 1) continue;
         handle(st, line, word);
     }

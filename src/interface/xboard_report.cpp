@@ -11,6 +11,7 @@
 #include "search/search.h"
 #include "search/think.h"
 #include "search/threads.h"
+#include "interface/settings.h"
 
 namespace {
 

@@ -98,7 +98,7 @@ bool stop_test_fired() {
     bool fire = !limits.pondering && now_ms() >= deadline;
     if (!fire && input_polling) {
         if (input_hook) fire = input_hook();
-        else fire = (xboard_mode ? input_ready() : key_pressed()) != 0;
+        else fire = key_pressed() != 0;
     }
     if (fire) search_thread.abort = 1;
     return fire;

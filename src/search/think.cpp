@@ -450,13 +450,14 @@ void think(const SearchLimits& given) {
     make_move(head);
     // The ponder search: the same limits on the opponent's time, for the position after
     // the move; its value is what it leaves in the table.
-    const bool pondered = ponder_enabled != 0;
+    const bool pondered = given.ponder_after;
     if (pondered) {
         SearchLimits on_their_time = given;
         on_their_time.pondering = true;
+        on_their_time.ponder_after = false;
         think(on_their_time);
     }
-    if (!test_mode) report().side_banner();
+    report().move_played();
 
     // A search followed by pondering announces no mate.
     if (pondered || score < ANNOUNCE_SCORE) return;
