@@ -12,6 +12,7 @@
 #include "position/fen.h"
 #include "search/threads.h"
 #include "walk.h"
+#include "interface/settings.h"
 
 namespace {
 

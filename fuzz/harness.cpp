@@ -16,6 +16,7 @@
 #include "search/think.h"
 #include "search/threads.h"
 #include "support/position_check.h"
+#include "interface/settings.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void fresh_engine() {
     start_once();
     set_search_threads(1);  // an input that wants helpers asks for them itself
     init_game();
+    reset_level();
     xboard_mode = 0;
     force_mode = 0;
     fake_ms = 0;

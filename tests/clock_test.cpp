@@ -28,9 +28,9 @@ protected:
         close(p[0]);
         writer_ = p[1];
         std::clearerr(stdin);
-        xboard_mode = 0;
+        input_hook = nullptr;
         limits.pondering = false;
-        abort_search = 0;
+        search_thread.abort = 0;
         input_polling = 1;
         clock_source = fake_clock;
         fake_now = 0;
@@ -42,7 +42,7 @@ protected:
         close(saved_);
         std::clearerr(stdin);
         clock_source = monotonic_ms;
-        xboard_mode = 0;
+        input_hook = nullptr;
         input_polling = 1;
     }
     void type(const char* text) { ASSERT_EQ(write(writer_, text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text))); }
@@ -78,24 +78,24 @@ TEST_F(PipedStdin, TheClockStopsOnlyASearchThatIsNotPondering) {
     };
     const Case cases[] = {{0, 999, false}, {0, 1000, true}, {0, 5000, true}, {1, 5000, false}};
     for (const Case& c : cases) {
-        abort_search = 0;
+        search_thread.abort = 0;
         limits.pondering = c.pondering != 0;
         fake_now = c.now;
         EXPECT_EQ(stop_test_fired(), c.fires) << c.pondering << " " << c.now;
-        EXPECT_EQ(abort_search, c.fires ? 1 : 0);
+        EXPECT_EQ(search_thread.abort, c.fires ? 1 : 0);
     }
     limits.pondering = false;
 }
 
 TEST_F(PipedStdin, XboardPollSeesOnlyWhatTheSystemHolds) {
-    xboard_mode = 1;
+    input_hook = [] { return input_ready() != 0; };  // as the xboard loop installs it
     EXPECT_EQ(input_ready(), 0);
     stop_test();
-    EXPECT_EQ(abort_search, 0);
+    EXPECT_EQ(search_thread.abort, 0);
     type("ping 3\n");
     EXPECT_EQ(input_ready(), 1);
     stop_test();
-    EXPECT_EQ(abort_search, 1);
+    EXPECT_EQ(search_thread.abort, 1);
     char line[32];
     ASSERT_NE(std::fgets(line, sizeof line, stdin), nullptr);
     EXPECT_STREQ(line, "ping 3\n");
@@ -109,7 +109,7 @@ TEST_F(PipedStdin, ConsoleKeyIsPushedBackAndKeepsFiringUntilRead) {
     type("r\n");
     EXPECT_EQ(key_pressed(), 1);
     stop_test();
-    EXPECT_EQ(abort_search, 1);
+    EXPECT_EQ(search_thread.abort, 1);
     EXPECT_EQ(key_pressed(), 1) << "the pushed-back key is still waiting";
     char line[32];
     ASSERT_NE(std::fgets(line, sizeof line, stdin), nullptr);

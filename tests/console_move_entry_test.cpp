@@ -16,6 +16,7 @@
 #include "position/makemove.h"
 #include "search/think.h"
 #include "support/stdout_capture.h"
+#include "interface/settings.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "support/stdout_capture.h"
 #include "support/engine_process.h"
 #include "support/xboard_session.h"
+#include "interface/settings.h"
 
 namespace {
 

@@ -88,40 +88,40 @@ TEST(EvalDriver, InitialPositionIsLevelForEitherSide) {
 TEST(EvalDriver, PhaseMarginsAndLazyExit) {
     // A queen up with the window -50..50: the bare balance, counted as a short evaluation.
     setup("rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    long shorts = short_evals, fulls = full_evals;
+    long shorts = eval_counts.short_evals, fulls = eval_counts.full_evals;
     EXPECT_EQ(evaluate(-50, 50), 1030);
-    EXPECT_EQ(short_evals, shorts + 1);
-    EXPECT_EQ(full_evals, fulls);
+    EXPECT_EQ(eval_counts.short_evals, shorts + 1);
+    EXPECT_EQ(eval_counts.full_evals, fulls);
     EXPECT_FALSE(cache_holds_position());
 
     // Full material on both sides: margin 150.
     setup(START);
-    shorts = short_evals;
+    shorts = eval_counts.short_evals;
     EXPECT_EQ(evaluate(151, 300), 0);
-    EXPECT_EQ(short_evals, shorts + 1);
+    EXPECT_EQ(eval_counts.short_evals, shorts + 1);
     evaluate(150, 300);
-    EXPECT_EQ(short_evals, shorts + 1);
+    EXPECT_EQ(eval_counts.short_evals, shorts + 1);
 
     // 1890 of pieces against none is still a middlegame, with margin 320.
     setup("8/8/8/4k3/8/8/8/1BR1KQ2 w - - 0 1");
-    shorts = short_evals;
-    fulls = full_evals;
+    shorts = eval_counts.short_evals;
+    fulls = eval_counts.full_evals;
     EXPECT_EQ(evaluate(-FULL, 1890 - 321), 1890);
-    EXPECT_EQ(short_evals, shorts + 1);
+    EXPECT_EQ(eval_counts.short_evals, shorts + 1);
     evaluate(-FULL, 1890 - 320);
-    EXPECT_EQ(short_evals, shorts + 1);
-    EXPECT_EQ(full_evals, fulls + 1);
+    EXPECT_EQ(eval_counts.short_evals, shorts + 1);
+    EXPECT_EQ(eval_counts.full_evals, fulls + 1);
 
     // 1720 is an endgame: two rooks and two bishops go to the lone-king mate,
     // 1720 - 99 (e5) - 12 x 4 + 300.
-    fulls = full_evals;
+    fulls = eval_counts.full_evals;
     EXPECT_EQ(eval_of("8/8/8/4k3/8/8/8/RRBBK3 w - - 0 1"), 1873);
-    EXPECT_EQ(full_evals, fulls);
+    EXPECT_EQ(eval_counts.full_evals, fulls);
 
     // Rook and two knights against a rook: an endgame, evaluated in full.
-    fulls = full_evals;
+    fulls = eval_counts.full_evals;
     eval_of("8/8/8/3k4/8/8/8/KRNN3r w - - 0 1");
-    EXPECT_EQ(full_evals, fulls + 1);
+    EXPECT_EQ(eval_counts.full_evals, fulls + 1);
     EXPECT_EQ(scratch.black_piece_material, 530);
     EXPECT_EQ(scratch.white_piece_material, 1170);
 }
@@ -149,10 +149,10 @@ TEST(EvalDriver, NoMatingPotentialIsADrawWithoutWork) {
     for (const char* fen : {"8/8/8/4k3/8/8/8/4K3 w - - 0 1", "8/8/8/4k3/8/8/8/1N2K3 w - - 0 1",
                             "8/8/8/4k3/8/8/8/1NN1K3 b - - 0 1", "8/8/8/4k3/8/8/2n5/2B1K3 w - - 0 1"}) {
         setup(fen);
-        const long shorts = short_evals, fulls = full_evals;
+        const long shorts = eval_counts.short_evals, fulls = eval_counts.full_evals;
         EXPECT_EQ(evaluate(-FULL, FULL), 0) << fen;
-        EXPECT_EQ(short_evals, shorts) << fen;
-        EXPECT_EQ(full_evals, fulls) << fen;
+        EXPECT_EQ(eval_counts.short_evals, shorts) << fen;
+        EXPECT_EQ(eval_counts.full_evals, fulls) << fen;
         EXPECT_FALSE(cache_holds_position()) << fen;
     }
 }
@@ -160,9 +160,9 @@ TEST(EvalDriver, NoMatingPotentialIsADrawWithoutWork) {
 TEST(EvalDriver, CacheAnswersTheSamePositionAndSide) {
     setup("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R w KQkq - 4 5");
     const int first = evaluate(-FULL, FULL);
-    const long fulls = full_evals;
+    const long fulls = eval_counts.full_evals;
     EXPECT_EQ(evaluate(-FULL, FULL), first);
-    EXPECT_EQ(full_evals, fulls);
+    EXPECT_EQ(eval_counts.full_evals, fulls);
 
     // A matching entry is trusted as it stands.
     eval_cache_store(4321, pos.side);
@@ -170,11 +170,11 @@ TEST(EvalDriver, CacheAnswersTheSamePositionAndSide) {
     // The same key with the other side to move does not match.
     pos.side = -pos.side;
     EXPECT_NE(evaluate(-FULL, FULL), 4321);
-    EXPECT_EQ(full_evals, fulls + 1);
+    EXPECT_EQ(eval_counts.full_evals, fulls + 1);
     // An entry holding the empty score never matches.
     eval_cache_store(EVAL_CACHE_EMPTY, pos.side);
     EXPECT_NE(evaluate(-FULL, FULL), EVAL_CACHE_EMPTY);
-    EXPECT_EQ(full_evals, fulls + 2);
+    EXPECT_EQ(eval_counts.full_evals, fulls + 2);
 }
 
 TEST(EvalDriver, PawnlessAndOppositeBishopsScaleTheBalance) {
@@ -555,9 +555,9 @@ TEST(SpecialEndgames, WorkedExamples) {
     };
     for (const EndgameCase& c : cases) {
         setup(c.fen);
-        const long fulls = full_evals;
+        const long fulls = eval_counts.full_evals;
         EXPECT_EQ(evaluate(-FULL, FULL), c.expected) << c.fen;
-        EXPECT_EQ(full_evals, fulls) << c.fen;
+        EXPECT_EQ(eval_counts.full_evals, fulls) << c.fen;
         EXPECT_EQ(cache_holds_position(), c.cached) << c.fen;
     }
     // The routing matches the routine it names.

@@ -15,6 +15,7 @@
 #include "support/position_check.h"
 #include "support/stdout_capture.h"
 #include "support/stdin_feed.h"
+#include "interface/settings.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "search/think.h"
 #include "support/position_check.h"
 #include "support/stdout_capture.h"
+#include "interface/settings.h"
 
 namespace {
 
@@ -70,9 +71,9 @@ protected:
         setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
         clock_source = fake_clock;
         search_start = 1000000;
-        abort_search = 0;
-        nodes = 30000;
-        qnodes = 10000;
+        search_thread.abort = 0;
+        search_thread.nodes = 30000;
+        search_thread.qnodes = 10000;
         set_line({"e2e4", "e7e5"});
     }
     void TearDown() override { clock_source = monotonic_ms; }
@@ -153,7 +154,7 @@ TEST_F(Thinking, LongLinesAreCutAndAStoppedSearchPrintsOnlyAConsoleLineEnd) {
               "13 20 0 40000    e2-e4 e7-e5 g1-f3 b8-c6 f1-b5 a7-a6 b5-a4 g8-f6 e1-g1 f8-e7 f1-e1 \n");
     EXPECT_EQ(line(0, 0, 13, 20),
               wipe + "13)   0: 0   0.20   40000 n/s  e2-e4 e7-e5 g1-f3 b8-c6 f1-b5 a7-a6 b5-a4 \n");
-    abort_search = 1;
+    search_thread.abort = 1;
     EXPECT_EQ(line(1, 0, 13, 20), "") << "no empty line for a protocol reader";
     EXPECT_EQ(line(0, 0, 13, 20), "\n");
 }

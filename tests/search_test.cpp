@@ -36,10 +36,10 @@ void fresh(const char* fen) {
     clear_ordering();
     for (auto& row : ordering.pv) row.fill({0, 0});
     ordering.hash_move = {0, 0};
-    nodes = qnodes = null_tries = null_cutoffs = 0;
-    abort_search = 0;
-    iteration_depth = 1;
-    first_root_move = 0;
+    search_thread.nodes = search_thread.qnodes = search_thread.null_tries = search_thread.null_cutoffs = 0;
+    search_thread.abort = 0;
+    search_thread.iteration_depth = 1;
+    search_thread.first_root_move = 0;
     limits.pondering = false;
     input_polling = 0;
     deadline = INT64_MAX;
@@ -84,9 +84,9 @@ TEST(Quiesce, StandPatMarginAndFailHardCaptures) {
             EXPECT_EQ(s, c.result) << c.fen << " " << c.alpha;
         }
         if (c.qnodes > 0) {
-            EXPECT_EQ(qnodes, c.qnodes) << c.fen << " " << c.alpha;
+            EXPECT_EQ(search_thread.qnodes, c.qnodes) << c.fen << " " << c.alpha;
         } else {
-            EXPECT_GT(qnodes, 1) << c.fen << " " << c.alpha;
+            EXPECT_GT(search_thread.qnodes, 1) << c.fen << " " << c.alpha;
         }
         if (c.line_empty) {
             EXPECT_EQ(ordering.pv[0][0].from, 0) << c.fen << " " << c.alpha;
@@ -125,7 +125,7 @@ TEST(Search, MateDistanceBoundsEndHopelessNodesBeforeTheyCount) {
     for (const Case c : {Case{5, false}, Case{4, false}, Case{3, true}}) {
         fresh(START);
         const int s = search_at(c.height, 31995, INFINITE_SCORE, 1, NullMove::Allowed, CheckHint::AskBoard);
-        EXPECT_EQ(nodes > 0, c.counted) << "ply " << c.height;
+        EXPECT_EQ(search_thread.nodes > 0, c.counted) << "ply " << c.height;
         if (!c.counted) {
             EXPECT_EQ(s, 31995);
         }
@@ -142,16 +142,16 @@ TEST(Search, AnyRepetitionSinceTheLastIrreversibleMoveIsADraw) {
     ASSERT_EQ(pos.fifty, 4);
     const int game_moves = pos.game_ply;
     tree.ply = 0;
-    const long evals = short_evals + full_evals;
+    const long evals = eval_counts.short_evals + eval_counts.full_evals;
     EXPECT_EQ(search_at(0, -100, 100, 3, NullMove::Allowed, CheckHint::AskBoard), 0);
-    EXPECT_EQ(nodes, 1);
-    EXPECT_EQ(short_evals + full_evals, evals) << "decided before the evaluation";
+    EXPECT_EQ(search_thread.nodes, 1);
+    EXPECT_EQ(eval_counts.short_evals + eval_counts.full_evals, evals) << "decided before the evaluation";
     EXPECT_EQ(pos.game_ply, game_moves);
 
     // The same position after an irreversible move is searched normally.
     pos.fifty = 0;
     search_at(0, -100, 100, 3, NullMove::Allowed, CheckHint::AskBoard);
-    EXPECT_GT(nodes, 1);
+    EXPECT_GT(search_thread.nodes, 1);
 }
 
 TEST(Search, StaticNullMoveCutNeedsNullOkAndANullWindow) {
@@ -167,10 +167,10 @@ TEST(Search, StaticNullMoveCutNeedsNullOkAndANullWindow) {
         const int s = search_at(1, c.alpha, c.beta, 1, c.null_ok ? NullMove::Allowed : NullMove::Forbidden, CheckHint::NotInCheck);
         if (c.cut) {
             EXPECT_EQ(s, balance - 32 - 288);
-            EXPECT_EQ(nodes, 1);
-            EXPECT_EQ(qnodes, 0);
+            EXPECT_EQ(search_thread.nodes, 1);
+            EXPECT_EQ(search_thread.qnodes, 0);
         } else {
-            EXPECT_GT(qnodes, 0) << "null_ok " << c.null_ok << " window " << c.alpha << " " << c.beta;
+            EXPECT_GT(search_thread.qnodes, 0) << "null_ok " << c.null_ok << " window " << c.alpha << " " << c.beta;
         }
     }
 }
@@ -179,10 +179,10 @@ TEST(Search, AStopAtThePollReturnsBetaAndRestoresThePosition) {
     fresh(BLACK_MATED);
     const PositionSnapshot before = take_snapshot();
     deadline = 0;  // long past
-    nodes = 8191;  // the next counted node polls
+    search_thread.nodes = 8191;  // the next counted node polls
     tree.ply = 0;
     EXPECT_EQ(search(-50, 70, 1, NullMove::Forbidden, CheckHint::AskBoard), 70);
-    EXPECT_EQ(abort_search, 1);
+    EXPECT_EQ(search_thread.abort, 1);
     EXPECT_EQ(take_snapshot(), before);
 }
 
@@ -192,11 +192,11 @@ TEST(Search, AStopAtThePollReturnsBetaAndRestoresThePosition) {
 TEST(Search, AStoppedSearchReturnsAtOnceAtAnyDepth) {
     fresh(START);
     const PositionSnapshot before = take_snapshot();
-    abort_search = 1;
+    search_thread.abort = 1;
     EXPECT_EQ(search_at(1, -INFINITE_SCORE, INFINITE_SCORE, 60, NullMove::Allowed, CheckHint::AskBoard), INFINITE_SCORE);
     EXPECT_EQ(search_at(3, -10, -9, 40, NullMove::Allowed, CheckHint::NotInCheck), -9);
     EXPECT_EQ(quiesce(-50, 70), 70);
-    EXPECT_EQ(nodes + qnodes, 0);
+    EXPECT_EQ(search_thread.nodes + search_thread.qnodes, 0);
     EXPECT_EQ(take_snapshot(), before);
 }
 
@@ -206,18 +206,18 @@ TEST(Search, FixedDepthSearchesAreRepeatableAndLeaveThePositionAsFound) {
     for (int run = 0; run < 2; ++run) {
         fresh(fen);
         const PositionSnapshot before = take_snapshot();
-        iteration_depth = 5;
+        search_thread.iteration_depth = 5;
         tree.ply = 0;
         tree.list_start[0] = 0;
         const int s = search(-INFINITE_SCORE, INFINITE_SCORE, 5, NullMove::Allowed, CheckHint::AskBoard);
         EXPECT_EQ(take_snapshot(), before);
         if (run == 0) {
             first_score = s;
-            first_nodes = nodes + qnodes;
-            EXPECT_GT(null_tries, 0);
+            first_nodes = search_thread.nodes + search_thread.qnodes;
+            EXPECT_GT(search_thread.null_tries, 0);
         } else {
             EXPECT_EQ(s, first_score);
-            EXPECT_EQ(nodes + qnodes, first_nodes);
+            EXPECT_EQ(search_thread.nodes + search_thread.qnodes, first_nodes);
         }
     }
 }

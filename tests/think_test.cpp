@@ -21,6 +21,7 @@
 #include "search/tt.h"
 #include "support/position_check.h"
 #include "support/stdout_capture.h"
+#include "interface/settings.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST(Think, MateInOneIsPlayedAnnouncedAndEndsTheIterations) {
     for (const Case& c : cases) {
         const int mover = (prepare(c.fen, {}), pos.side);
         EXPECT_EQ(think_on(c.fen), c.out);
-        EXPECT_EQ(iteration_depth, 1) << "the mate found at depth 1 stops the search";
+        EXPECT_EQ(search_thread.iteration_depth, 1) << "the mate found at depth 1 stops the search";
         EXPECT_EQ(pos.side, -mover);
         EXPECT_EQ(pos.game_ply, 1);
     }
@@ -86,13 +87,14 @@ TEST(Think, ConsoleMateInOneLinesByteForByte) {
     EXPECT_EQ(out.find(" Ply ( 2)"), std::string::npos);
 
     char stats[512];
+    const SearchThread& t = search_thread;
     std::snprintf(stats, sizeof stats,
                   "\n H-Almacenadas = %6d, H-probadas = %6d,   H-exito = %6d\n"
                   " nodos = %d, q-nodos = %d   total nodos = %d \n"
                   " Evaluaciones cortas = %ld,  Evaluaciones completas = %ld\n"
                   " nulos probados = %d, nulos exitos = %d  \n",
-                  tt_stores, tt_probes, tt_hits, nodes, qnodes, nodes + qnodes, short_evals, full_evals, null_tries,
-                  null_cutoffs);
+                  t.tt_stores, t.tt_probes, t.tt_hits, t.nodes, t.qnodes, t.nodes + t.qnodes,
+                  eval_counts.short_evals, eval_counts.full_evals, t.null_tries, t.null_cutoffs);
     const std::string tail = "Mi jugada: Ta1-a8" + MOVE_TAIL + stats + " NEGRAS JUEGAN  \n\n" +
                              "\n blancas ganan JAQUE MATE   ";
     ASSERT_GE(out.size(), tail.size());
@@ -159,14 +161,16 @@ TEST(Think, ASingleLegalMoveStopsAfterIterationTwoAndAnEmptyBudgetStillSearches)
     for (const Case& c : cases) {
         EXPECT_EQ(think_on(ONLY_KXG2, {.depth = c.depth, .time = c.time}), "move h1g2  \n")
             << c.depth << " " << c.time;
-        EXPECT_EQ(iteration_depth, c.last_iteration) << c.depth << " " << c.time;
+        EXPECT_EQ(search_thread.iteration_depth, c.last_iteration) << c.depth << " " << c.time;
     }
 }
 
 // A clock that moves on by a fixed step per iteration, so each iteration's start
 // sees (depth - 1) steps elapsed.
 int clock_step = 0;
-std::int64_t clock_by_iteration() { return 5000000 + static_cast<std::int64_t>(clock_step) * (iteration_depth - 1); }
+std::int64_t clock_by_iteration() {
+    return 5000000 + static_cast<std::int64_t>(clock_step) * (search_thread.iteration_depth - 1);
+}
 
 TEST(Think, NoIterationStartsOnceHalfTheBudgetIsSpent) {
     struct Case {
@@ -177,12 +181,12 @@ TEST(Think, NoIterationStartsOnceHalfTheBudgetIsSpent) {
         prepare(START, {.depth = 64, .time = 40000});
         clock_step = c.step;
         clock_source = clock_by_iteration;
-        iteration_depth = 1;
+        search_thread.iteration_depth = 1;
         const std::string out = capture_stdout([] { think(level_limits()); });
         clock_source = monotonic_ms;
         xboard_mode = 0;
-        EXPECT_EQ(iteration_depth, c.refused_iteration) << "step " << c.step;
-        EXPECT_EQ(abort_search, 0);
+        EXPECT_EQ(search_thread.iteration_depth, c.refused_iteration) << "step " << c.step;
+        EXPECT_EQ(search_thread.abort, 0);
         EXPECT_TRUE(std::regex_match(out, std::regex("move [a-h][1-8][a-h][1-8]  \n"))) << out;
     }
 }

@@ -31,6 +31,7 @@
 #include "support/xboard_session.h"
 #include "support/position_check.h"
 #include "support/stdout_capture.h"
+#include "interface/settings.h"
 
 namespace {
 
@@ -110,10 +111,10 @@ TEST(Threads, CountersAddUpEveryThreadsWork) {
     const SearchCounts c = search_counts_total();
     EXPECT_EQ(threaded.nodes, c.nodes + c.qnodes);
     // The main thread's own counters are part of the sums, the helpers' the rest.
-    EXPECT_GT(c.nodes, nodes);
-    EXPECT_GT(c.qnodes, qnodes);
-    EXPECT_GT(c.tt_probes, tt_probes);
-    EXPECT_GT(c.full_evals, full_evals);
+    EXPECT_GT(c.nodes, search_thread.nodes);
+    EXPECT_GT(c.qnodes, search_thread.qnodes);
+    EXPECT_GT(c.tt_probes, search_thread.tt_probes);
+    EXPECT_GT(c.full_evals, eval_counts.full_evals);
     // The move is made: the mover's king is not left in check.
     EXPECT_EQ(position_inconsistency(), "");
     EXPECT_FALSE(attacked(pos.side == WHITE ? pos.black_king : pos.white_king, pos.side));

@@ -53,16 +53,16 @@ TEST_F(TranspositionTable, DeeperEntriesSurviveShallowerStoresOfAnyPosition) {
     const std::uint64_t other = KEY + static_cast<std::uint64_t>(TT_ENTRIES);  // same slot
     ASSERT_EQ(tt_index(other), tt_index(KEY));
     tt_store(5, BOUND_EXACT, 10, 35, 55);
-    const int stores = tt_stores;
+    const int stores = search_thread.tt_stores;
 
     pos.hash_key = other;
     tt_store(3, BOUND_LOWER, 20, 36, 56);
-    EXPECT_EQ(tt_stores, stores);
+    EXPECT_EQ(search_thread.tt_stores, stores);
     EXPECT_EQ(slot(KEY).key, KEY);
     EXPECT_EQ(slot(KEY).score, 10);
 
     tt_store(5, BOUND_LOWER, 20, 36, 56);  // equal depth replaces
-    EXPECT_EQ(tt_stores, stores + 1);
+    EXPECT_EQ(search_thread.tt_stores, stores + 1);
     const TTFields e = slot(other);
     EXPECT_EQ(e.key, other);
     EXPECT_EQ(int{e.bound}, BOUND_LOWER);
@@ -106,12 +106,12 @@ TEST_F(TranspositionTable, ProbeSetsTheHashMoveEvenWhenTheScoreIsTooShallow) {
     EXPECT_EQ(tt_probe(5, &s), BOUND_EXACT);
     EXPECT_EQ(s, 77);
 
-    const int probes = tt_probes, hits = tt_hits;
+    const int probes = search_thread.tt_probes, hits = search_thread.tt_hits;
     pos.hash_key = KEY + 2ULL * TT_ENTRIES;  // another position in the same slot
     EXPECT_EQ(tt_probe(1, &s), BOUND_NONE);
     EXPECT_EQ(ordering.hash_move, (MovePair{0, 0}));
-    EXPECT_EQ(tt_probes, probes + 1);
-    EXPECT_EQ(tt_hits, hits);
+    EXPECT_EQ(search_thread.tt_probes, probes + 1);
+    EXPECT_EQ(search_thread.tt_hits, hits);
 }
 
 TEST_F(TranspositionTable, AnEntryWithoutABoundKindIsUnusable) {

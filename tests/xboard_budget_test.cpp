@@ -11,6 +11,7 @@
 #include "position/board.h"
 #include "support/position_check.h"
 #include "support/stdin_feed.h"
+#include "interface/settings.h"
 
 namespace {
 

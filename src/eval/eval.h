@@ -20,8 +20,12 @@ static_assert(sizeof(EvalCacheEntry) == 16);
 // evaluate and the special endgame routines.
 extern thread_local constinit EvalCacheEntry* eval_cache;
 
-// Counted by evaluate, zeroed and printed by the search driver.
-extern thread_local constinit long short_evals, full_evals;
+// Counted by evaluate, zeroed and printed by the search driver: evaluations that took
+// the lazy exit and those that did not.
+struct EvalCounters {
+    long short_evals = 0, full_evals = 0;
+};
+extern thread_local constinit EvalCounters eval_counts;
 
 int evaluate(int alpha, int beta);
 

@@ -10,7 +10,7 @@
 #include "position/keys.h"
 
 thread_local constinit EvalScratch scratch{};
-thread_local constinit long short_evals = 0, full_evals = 0;
+thread_local constinit EvalCounters eval_counts{};
 
 namespace {
 
@@ -59,7 +59,7 @@ void scan_board() {
     scan_side<WHITE>();
     scan_side<BLACK>();
     pawn_entry = &pawn_cache_probe(white_kinds[PAWN], black_kinds[PAWN]);
-    ++full_evals;
+    ++eval_counts.full_evals;
     scratch.piece_counts = {};
     scratch.remembered = {};
     scratch.remembered[0].bishop_colour = scratch.remembered[1].bishop_colour = NO_BISHOP_COLOUR;
@@ -309,14 +309,14 @@ int evaluate(int alpha, int beta) {
     if (!endgame) {
         const bool full = scratch.white_piece_material >= FULL_PIECE_MATERIAL && scratch.black_piece_material >= FULL_PIECE_MATERIAL;
         if (outside(bal, alpha, beta, full ? NARROW_MARGIN : WIDE_MARGIN)) {
-            ++short_evals;
+            ++eval_counts.short_evals;
             return bal;
         }
     } else {
         if (!mating_potential(pos.white_pawns, scratch.white_piece_material) && !mating_potential(pos.black_pawns, scratch.black_piece_material))
             return 0;
         if (outside(bal, alpha, beta, WIDE_MARGIN)) {
-            ++short_evals;
+            ++eval_counts.short_evals;
             return bal;
         }
     }

@@ -22,6 +22,7 @@
 #include "position/movegen.h"
 #include "search/report.h"
 #include "search/think.h"
+#include "interface/settings.h"
 
 namespace {
 
@@ -58,7 +59,10 @@ void cmd_uci() {
     uci_loop(true);
 }
 
-void cmd_new() { init_game(); }
+void cmd_new() {
+    init_game();
+    reset_level();
+}
 
 void cmd_eval() {
     tree.ply = 0;

@@ -9,6 +9,7 @@
 #include "search/clock.h"
 #include "search/search.h"
 #include "search/threads.h"
+#include "interface/settings.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr const char* MOVE_LINE_TAIL = "                           \n ";  // 27 
 void print_move(int index) { std::fputs(console_move_text(tree.moves[index]).c_str(), stdout); }
 
 void print_thinking(int depth, int score) {
-    if (abort_search) {
+    if (search_thread.abort) {
         std::fputs("\n", stdout);
         return;
     }
@@ -71,6 +72,9 @@ public:
     void statistics() const override { print_statistics(); }
     void side_banner() const override {
         std::fputs(pos.side == WHITE ? " BLANCAS JUEGAN \n\n" : " NEGRAS JUEGAN  \n\n", stdout);
+    }
+    void move_played() const override {
+        if (!test_mode) side_banner();  // the test suite prints its own lines between moves
     }
     void mate_delivered() const override {
         std::fputs(pos.side == BLACK ? "\n blancas ganan JAQUE MATE   " : "\n negras ganan JAQUE MATE   ", stdout);

@@ -70,8 +70,8 @@ void edit_position() {
     // over a king, leaves a board it cannot play on), and no pawn may stand on a back rank.
     if (!board_playable()) {
         std::fputs("ERROR, POSICION ILEGAL \n", stdout);
-        // As a refused FEN setup: a new game, with the operator's limits kept.
-        new_game_keeping_limits();
+        // As a refused FEN setup: a new game, with the operator's level kept.
+        init_game();
     }
     // Every piece counts as moved, so no castling is possible afterwards.
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) pos.touched[sq] = 1;

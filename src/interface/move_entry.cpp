@@ -10,6 +10,7 @@
 #include "position/makemove.h"
 #include "position/move_finder.h"
 #include "position/movegen.h"
+#include "interface/settings.h"
 
 namespace {
 

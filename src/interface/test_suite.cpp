@@ -8,6 +8,7 @@
 #include "interface/test_positions.h"
 #include "position/fen.h"
 #include "search/think.h"
+#include "interface/settings.h"
 
 void run_test_suite() {
     time_limit = TEST_TIME_LIMIT;

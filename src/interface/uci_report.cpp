@@ -47,7 +47,7 @@ class UciReport final : public SearchReport {
 public:
     // A root move whose search the stop cut short has no score to show.
     void new_best(int depth, int score, const RootMove* line, int length) const override {
-        if (!abort_search) print_uci_info(depth, score, 0, line, length);
+        if (!search_thread.abort) print_uci_info(depth, score, 0, line, length);
     }
     void iteration_done(int depth, int score, const RootMove* line, int length) const override {
         print_uci_info(depth, score, 0, line, length);

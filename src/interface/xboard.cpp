@@ -21,6 +21,7 @@
 #include "search/search.h"
 #include "search/think.h"
 #include "search/tt.h"
+#include "interface/settings.h"
 
 namespace {
 
@@ -230,9 +231,10 @@ SearchLimits game_limits(const LoopState& st) {
 
 void think_answering_pings(LoopState& st) {
     pinged_state = &st;
+    const auto outside = input_hook;
     input_hook = poll_input;
     think(game_limits(st));
-    input_hook = nullptr;
+    input_hook = outside;
 }
 
 // One analysis of the side to move: iterations without a deadline, shown from the
@@ -249,15 +251,16 @@ void analyse(LoopState& st) {
     set_report(xboard_analysis_report());
     pinged_state = &st;
     analysis_running = true;
+    const auto outside = input_hook;
     input_hook = poll_input;
     search_position(l);
-    input_hook = nullptr;
+    input_hook = outside;
     analysis_running = false;
     set_report(xboard_report());
     end_analysis_status();
     // After the line that stopped it the position is analysed afresh; one that ended by
     // itself waits for the position to change. With no legal move nothing ran.
-    if (!root_moves.empty() && abort_search) st.analysis_due = true;
+    if (!root_moves.empty() && search_thread.abort) st.analysis_due = true;
 }
 
 // After every command that changes the position or the side to move.
@@ -308,6 +311,7 @@ void handle(LoopState& st, char* line, char* word) {
     } else if (w == "new") {
         // A new game during analysis is analysed from its start.
         init_game();
+        reset_level();
         force_mode = 0;
         st.tc.control_passed = 0;
         st.nodes_per_second = 0;
@@ -387,6 +391,9 @@ void handle(LoopState& st, char* line, char* word) {
 
 void xboard_loop() {
     set_report(xboard_report());
+    // A search stops for a line the front end has sent, and never waits for one.
+    const auto outside = input_hook;
+    input_hook = [] { return input_ready() != 0; };
     LoopState st;
     char line[XBOARD_LINE_SIZE];
     char word[XBOARD_LINE_SIZE];
@@ -394,7 +401,10 @@ void xboard_loop() {
     for (;;) {
         std::fflush(stdout);
         if (st.analysing && st.analysis_due) analyse(st);
-        if (!read_line(line)) return;
+        if (!read_line(line)) {
+            input_hook = outside;
+            return;
+        }
         if (line[0] == '\n' || std::sscanf(line, "%255s", word) != 1) continue;
         handle(st, line, word);
     }

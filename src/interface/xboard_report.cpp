@@ -12,6 +12,7 @@
 #include "search/search.h"
 #include "search/think.h"
 #include "search/threads.h"
+#include "interface/settings.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void print_thinking(int depth, int score) {
     // A stopped iteration has no line to show, and a protocol reader takes no empty
     // line; a search on the opponent's time shows nothing, as its scores and line
     // are the opponent's; nopost silences the rest.
-    if (abort_search || limits.pondering || !post_thinking) return;
+    if (search_thread.abort || limits.pondering || !post_thinking) return;
     print_thinking_line(depth, score);
 }
 
@@ -116,7 +117,7 @@ public:
     }
     void new_best(int depth, int score, const RootMove* line, int length) const override {
         if (length > 0) hints.hint = line[0];
-        if (!abort_search) print_thinking_line(depth, score);
+        if (!search_thread.abort) print_thinking_line(depth, score);
     }
     void final_result(const SearchLine& r) const override {
         if (r.length > 0) hints.hint = r.moves[0];

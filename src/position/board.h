@@ -20,7 +20,6 @@ struct Position {
     int ep_square;                         // square passed over by the last double step, else 0
     int fifty;                             // half-moves since the last capture or pawn move
     int game_ply;                          // entries on game_history
-    std::array<HistoryEntry, GAME_HISTORY_SIZE> game_history;
     std::uint8_t white_castled, black_castled;
     int white_material, black_material;    // non-king material, pawns at 100
     int white_pieces, black_pieces;        // knights, bishops, rooks, queens
@@ -31,6 +30,8 @@ struct Position {
     // ends with sync_occupancy.
     std::uint64_t white_men, black_men;
     std::uint64_t hash_key;                // low 32 bits are the key's low word
+    // Last, so that the fields every move reads and writes share a few cache lines.
+    std::array<HistoryEntry, GAME_HISTORY_SIZE> game_history;
 };
 extern thread_local constinit Position pos;
 // The six counters above counted from the board; every setup that writes board

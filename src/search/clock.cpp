@@ -89,8 +89,8 @@ thread_local constinit int fine_tests = 0;  // node-limit tests since the last l
 bool stop_test_fired() {
     if (helper_slot != 0) return helper_stop_test();  // helpers never look at the clock or input
     // The first iteration always ends, so that even the smallest limit plays a searched move.
-    if (limits.node_limit > 0 && iteration_depth > 1 && search_nodes_total() >= limits.node_limit) {
-        abort_search = 1;
+    if (limits.node_limit > 0 && search_thread.iteration_depth > 1 && search_nodes_total() >= limits.node_limit) {
+        search_thread.abort = 1;
         return true;
     }
     if (stop_test_mask != POLL_INTERVAL - 1 && ++fine_tests < POLL_INTERVAL / NODE_LIMIT_INTERVAL) return false;
@@ -98,9 +98,9 @@ bool stop_test_fired() {
     bool fire = !limits.pondering && now_ms() >= deadline;
     if (!fire && input_polling) {
         if (input_hook) fire = input_hook();
-        else fire = (xboard_mode ? input_ready() : key_pressed()) != 0;
+        else fire = key_pressed() != 0;
     }
-    if (fire) abort_search = 1;
+    if (fire) search_thread.abort = 1;
     return fire;
 }
 

@@ -13,8 +13,10 @@ extern std::int64_t budget_start;
 // The budget of a running search from now on: its limits' time, budget_start and deadline.
 void start_budget(int budget_ms);
 
-// Set by a front end that reads its commands during a search (UCI): the stop test
-// asks it instead of looking at the descriptor, and it answers true to stop.
+// What the stop test asks of waiting input; true stops the search. Null: the console's
+// key test (key_pressed). Written by the front ends only: the xboard loop installs
+// the descriptor test (input_ready) and, while it ponders, its own reader, which
+// answers pings; UCI its reader for the duration of a search.
 extern bool (*input_hook)();
 
 // now_ms reads the time through this pointer: monotonic_ms, unless a test injects
@@ -39,7 +41,7 @@ inline constexpr int POLL_INTERVAL = 8192;
 inline constexpr int NODE_LIMIT_INTERVAL = 256;
 extern int stop_test_mask;
 
-// Run every stop_test_mask + 1 counted nodes; sets abort_search on a spent budget, a
+// Run every stop_test_mask + 1 counted nodes; sets search_thread.abort on a spent budget, a
 // reached node limit or waiting input.
 void stop_test();
 // The same test, telling whether it fired this time.

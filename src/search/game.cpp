@@ -10,13 +10,6 @@
 #include "position/movegen.h"
 #include "search/tt.h"
 
-int xboard_mode = 0;
-int force_mode = 0;
-int time_limit = DEFAULT_TIME_LIMIT;
-int depth_limit = DEFAULT_DEPTH_LIMIT;
-int test_mode = 0;
-int ponder_enabled = 0;
-int post_thinking = 1;  // on from the start, and kept across new games as front ends expect
 void (*setup_hook)() = nullptr;
 
 namespace {
@@ -28,7 +21,6 @@ int abs_diff(int a, int b) { return a > b ? a - b : b - a; }
 }  // namespace
 
 void init_game() {
-    time_limit = DEFAULT_TIME_LIMIT;
     for (int a = FIRST_SQUARE; a <= LAST_SQUARE; ++a)
         for (int b = FIRST_SQUARE; b <= LAST_SQUARE; ++b) {
             const int df = abs_diff(a % 10, b % 10), dr = abs_diff(a / 10, b / 10);
@@ -43,10 +35,6 @@ void init_game() {
         std::fflush(stdout);
         std::exit(1);
     }
-
-    depth_limit = DEFAULT_DEPTH_LIMIT;
-    test_mode = 0;
-    ponder_enabled = 0;
 }
 
 void set_start_position() {
@@ -68,14 +56,6 @@ void set_start_position() {
     tree.ply = 0;
 }
 
-void new_game_keeping_limits() {
-    const int time = time_limit, depth = depth_limit, ponder = ponder_enabled;
-    init_game();
-    time_limit = time;
-    depth_limit = depth;
-    ponder_enabled = ponder;
-}
-
 void clear_tables() {
     tt_clear();
     eval_cache_clear();
@@ -91,9 +71,9 @@ bool setup_fen(const char* fen, FenRefusal refusal, FenTables tables) {
     if (!usable) {
         if (refusal == FenRefusal::KeepPosition) return false;
         std::fputs("tellusererror Illegal position\n", stdout);
-        // A front end sets its limits once and then sends positions: a refused one
-        // starts a new game but leaves them as they were.
-        new_game_keeping_limits();
+        // A front end sets its level once and then sends positions: a refused one
+        // starts a new game, and the level (the front end's own) stays as it was.
+        init_game();
     }
     if (tables == FenTables::Clear) clear_tables();
     if (setup_hook) setup_hook();

@@ -1,30 +1,17 @@
 // The game that the console, the xboard loop and the UCI loop share, and that the
-// search reads: new games, setups, the hash tables, the limits of the next search and
-// the modes the front ends set. It sits above the position and the evaluation because
-// a new game also clears the search's table and the evaluation cache.
+// search reads: new games, setups and the hash tables. It sits above the position and
+// the evaluation because a new game also clears the search's table and the evaluation
+// cache. The front ends' settings are their own (interface/settings.h, the UCI options).
 #pragma once
 
-// Operator and front-end settings, process-wide.
-extern int xboard_mode;     // 1 once XBOARD was given; written by the console loop only
-extern int force_mode;      // 1 = moves are only made, not answered; console DOS/GO/AUTO, xboard force/go/new/playother
-// The level the console and the xboard loop search at, handed to each search they start
-// as its SearchLimits: written by init_game, console N, xboard st/sd/time (setups keep them).
-extern int time_limit;      // ms budget of one search
-extern int depth_limit;     // deepest iteration
-extern int test_mode;       // 1 after TEST: no side banner after the engine's move; init_game, test suite
-extern int ponder_enabled;  // 1 = think on the opponent's time; xboard hard/easy, init_game
-extern int post_thinking;   // 1 = thinking lines under xboard (the console always has them); xboard post/nopost
-
+// The engine's own level, which a front end's level starts from.
 inline constexpr int DEPTH_ONLY_TIME_LIMIT = 33554432;  // 2^25 ms: a search bounded by depth alone
 inline constexpr int DEFAULT_TIME_LIMIT = 40000;
 inline constexpr int DEFAULT_DEPTH_LIMIT = 64;
 
-void init_game();     // start position, new keys, tables allocated once and zeroed, default limits
+void init_game();     // start position, new keys, tables allocated once and zeroed
 // The start position and an empty game record, with the keys and tables kept.
 void set_start_position();
-// The same new game for a refused setup, but the time limit, depth limit and pondering
-// that the operator or front end set stay as they were.
-void new_game_keeping_limits();
 void clear_tables();  // zero the transposition table and the evaluation cache
 void free_tables();   // release both tables before an orderly exit
 

@@ -5,23 +5,22 @@
 #include "position/board.h"
 #include "position/movegen.h"
 
-thread_local constinit std::array<std::array<int, SCANNED_PICKS - 1>, PLY_CAPACITY + 1> runners_up{};
-thread_local constinit std::array<std::uint16_t, MOVE_STACK_SIZE> sorted_index{};
-thread_local constinit std::array<int, PLY_CAPACITY + 1> sorted_end{};
+thread_local constinit PickState picks{};
 
 // The same moves in the same order as a scan per pick would give, as the scores of a
 // ply's list do not change while it is picked from: sorted stably, best first, so equal
 // scores keep their generation order.
 void sort_rest(int begin, int end) {
+    auto& run = picks.sorted_index;
     int n = begin;
     for (int i = begin; i < end; ++i) {
         const int s = tree.moves[i].score;
         if (s <= PICKED) continue;
         int j = n++;
-        for (; j > begin && tree.moves[sorted_index[j - 1]].score < s; --j) sorted_index[j] = sorted_index[j - 1];
-        sorted_index[j] = static_cast<std::uint16_t>(i);
+        for (; j > begin && tree.moves[run[j - 1]].score < s; --j) run[j] = run[j - 1];
+        run[j] = static_cast<std::uint16_t>(i);
     }
-    sorted_end[tree.ply] = n;
+    picks.sorted_end[tree.ply] = n;
 }
 
 void clear_ordering() {
@@ -73,6 +72,6 @@ int scan_pick(int begin, int end) {
             s3 = s;
         }
     }
-    runners_up[tree.ply] = {i2, i3};
+    picks.runners_up[tree.ply] = {i2, i3};
     return i1;
 }

@@ -26,6 +26,7 @@ public:
     virtual void chosen_move(int /*index*/) const {}  // before it is made; also a ponder search's prediction
     virtual void statistics() const {}              // after the engine's own move
     virtual void side_banner() const {}
+    virtual void move_played() const {}             // the engine's move made, and any ponder search after it
     virtual void mate_delivered() const {}          // the move just made mates; the mated side is to move
     virtual void mate_ahead(int /*moves*/) const {}   // a mate in that many further moves
     // After a search whose last lines do not tell its outcome (it was stopped, or the move

@@ -15,10 +15,7 @@
 #include "search/think.h"
 #include "search/tt.h"
 
-thread_local constinit int nodes{}, qnodes{}, null_tries{}, null_cutoffs{};
-thread_local constinit int abort_search{};
-thread_local constinit int iteration_depth{};
-thread_local constinit int first_root_move{};
+thread_local constinit SearchThread search_thread{};
 
 namespace {
 
@@ -178,7 +175,7 @@ SEARCH_STEP bool shallow_settles(int alpha, int beta, int depth, int eval, bool 
 // without the pass. A pass that is mated shows a threat: `mate_threat` keeps the node's
 // quiet moves from pruning and reductions. True when `score` ends the node.
 SEARCH_STEP bool null_move_settles(int alpha, int beta, int depth, int& mate_threat, int& score) {
-    ++null_tries;
+    ++search_thread.null_tries;
     const std::uint64_t saved_key = pos.hash_key;
     const int saved_ep = pos.ep_square;
     pos.side = -pos.side;
@@ -194,7 +191,7 @@ SEARCH_STEP bool null_move_settles(int alpha, int beta, int depth, int& mate_thr
     pos.hash_key = saved_key;
     pos.ep_square = saved_ep;
     if (v >= beta) {
-        ++null_cutoffs;
+        ++search_thread.null_cutoffs;
         if (v >= MATE_THRESHOLD) v = beta;  // a pass proves no mate
         if (depth < NULL_MOVE_MIN_VERIFY_DEPTH ||
             search(alpha, beta, nd, NullMove::Forbidden, CheckHint::AskBoard) >= beta) {
@@ -212,9 +209,9 @@ SEARCH_STEP bool null_move_settles(int alpha, int beta, int depth, int& mate_thr
 // found. The head of the root list always does (from depth 6); other nodes (from depth
 // 8) only out of check and when the evaluation is near enough beta to make a cut likely.
 SEARCH_STEP void deepen_for_a_first_move(int alpha, int beta, int depth, bool in_check, int eval) {
-    const int iid_depth = first_root_move ? 6 : 8;
+    const int iid_depth = search_thread.first_root_move ? 6 : 8;
     if (depth < iid_depth || ordering.hash_move.from != 0 || ordering.hash_move.to != 0) return;
-    if (first_root_move) {
+    if (search_thread.first_root_move) {
         search(alpha, beta, depth - 2, NullMove::Forbidden, CheckHint::AskBoard);
         ordering.hash_move = ordering.pv[tree.ply][tree.ply];
     } else if (!in_check && eval >= beta - IID_MARGIN) {
@@ -257,7 +254,8 @@ SEARCH_STEP int search_made_move(int alpha, int beta, int depth, int child_depth
     };
     if (legal == 1) return -child(-beta, -alpha);
     if (depth > 2 && late_quiet && legal > 4) {
-        const int r = (depth > 4 && legal > 8 && !first_root_move && alpha > 32 * depth) ? depth - 3 : depth - 2;
+        const bool reduce_more = depth > 4 && legal > 8 && !search_thread.first_root_move && alpha > 32 * depth;
+        const int r = reduce_more ? depth - 3 : depth - 2;
         const int s = -search(-alpha - 1, -alpha, r, NullMove::Allowed, check_hint_of(gives_check));
         if (s <= alpha) return s;
     }
@@ -276,8 +274,8 @@ int quiesce(int alpha, int beta) {
     // full searches of a move) and looks at the flag only after its moves: without this
     // the unwinding of a deep iteration could take longer than the search itself. Nor
     // does it poll again, which under UCI would read and drop the next commands.
-    if (abort_search) return beta;
-    if ((++qnodes & stop_test_mask) == 0 && stop_test_fired()) return beta;
+    if (search_thread.abort) return beta;
+    if ((++search_thread.qnodes & stop_test_mask) == 0 && stop_test_fired()) return beta;
 
     const int stand_pat = evaluate(alpha, beta);
     if (stand_pat >= beta) return stand_pat;
@@ -317,7 +315,7 @@ int quiesce(int alpha, int beta) {
 }
 
 int search(int alpha, int beta, int depth, NullMove null_move, CheckHint check) {
-    if (abort_search) return beta;  // unwinding: see quiesce
+    if (search_thread.abort) return beta;  // unwinding: see quiesce
     // A node searched with more than a null window may become part of the line shown.
     const bool pv_node = beta - alpha > 1;
     ordering.pv[tree.ply][tree.ply].from = 0;
@@ -328,10 +326,10 @@ int search(int alpha, int beta, int depth, NullMove null_move, CheckHint check) 
     const bool in_check = check == CheckHint::AskBoard ? attacked(own_king(), -pos.side) != 0 : check == CheckHint::InCheck;
     if (depth <= 0 && !in_check) return quiesce(alpha, beta);
 
-    ++nodes;
+    ++search_thread.nodes;
     int score;
     if (table_settles(depth, alpha, beta, null_move, score)) return score;
-    if ((nodes & stop_test_mask) == 0 && stop_test_fired()) return beta;
+    if ((search_thread.nodes & stop_test_mask) == 0 && stop_test_fired()) return beta;
     // The per-ply tables hold FULL_WIDTH_PLY_LIMIT full-width plies whatever depth
     // limit the operator set; beyond either the quiescence search decides.
     if (tree.ply >= limits.depth || tree.ply >= FULL_WIDTH_PLY_LIMIT) return quiesce(alpha, beta);
@@ -364,7 +362,7 @@ int search(int alpha, int beta, int depth, NullMove null_move, CheckHint check) 
     gen_moves(in_check);
     // The parts of the extension tests that hold for every move of the node. Lines
     // longer than twice the iteration are extended by checks alone.
-    const bool only_checks_extend = tree.ply + 1 > 2 * iteration_depth;
+    const bool only_checks_extend = tree.ply + 1 > 2 * search_thread.iteration_depth;
     const RecaptureTarget recapture = recapture_target();
     int best = -INFINITE_SCORE;
     MovePair best_move{0, 0};
@@ -409,7 +407,7 @@ int search(int alpha, int beta, int depth, NullMove null_move, CheckHint check) 
 
         const int s = search_made_move(alpha, beta, depth, depth - 1 + ext, gives_check, late_quiet, legal);
         take_back();
-        if (abort_search) return beta;
+        if (search_thread.abort) return beta;
 
         if (s > best) {
             best = s;
@@ -428,7 +426,7 @@ int search(int alpha, int beta, int depth, NullMove null_move, CheckHint check) 
 
     // A stopped search stores nothing it did not finish. No legal move: mated (scored
     // by the distance from the root, so that a nearer mate scores higher) or stalemated.
-    if (abort_search) return beta;
+    if (search_thread.abort) return beta;
     if (legal == 0) return in_check ? tree.ply - MATE_SCORE : 0;
     tt_store(depth, best <= loop_alpha ? BOUND_UPPER : BOUND_EXACT, best, best_move.from, best_move.to);
     return best;

@@ -1,13 +1,20 @@
 // Full-width alpha-beta search and the quiescence search below it.
-// The counters and abort_search are zeroed by the driver at the start of every
-// search and written by the nodes; iteration_depth and first_root_move are set by the
-// driver and read by the nodes.
 #pragma once
 
-extern thread_local constinit int nodes, qnodes, null_tries, null_cutoffs;
-extern thread_local constinit int abort_search;      // 1 once the stop test fired: every level unwinds
-extern thread_local constinit int iteration_depth;   // iteration in progress
-extern thread_local constinit int first_root_move;   // 1 while the head of the root list is searched
+// One search thread's own state beside its position, move tree and ordering tables:
+// what it has counted and where it stands. Every thread has its own; a helper starts
+// from a zeroed one.
+struct SearchThread {
+    // Zeroed by the driver at the start of every search, counted by the nodes and by
+    // the table's probes and stores (tt_stores alone counts from program start).
+    int nodes = 0, qnodes = 0, null_tries = 0, null_cutoffs = 0;
+    int tt_probes = 0, tt_hits = 0, tt_stores = 0;
+    int abort = 0;            // 1 once the stop test fired: every level unwinds
+    // Set by the driver, read by the nodes.
+    int iteration_depth = 0;  // iteration in progress
+    int first_root_move = 0;  // 1 while the head of the root list is searched
+};
+extern thread_local constinit SearchThread search_thread;
 
 inline constexpr int NULL_MOVE_KEY = 0xDEADBEEF;  // xor'ed into the key's low word by a pass
 

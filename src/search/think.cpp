@@ -119,8 +119,8 @@ int iterate(int legal_moves, int first_depth) {
     const int last_depth = last_iteration();
     for (int d = first_depth; d <= last_depth; ++d) {
         if (d > first_depth && !main_thread && helper_skips_depth(d)) continue;
-        iteration_depth = d;
-        if (d > first_depth && (abort_search || (main_thread && half_budget_spent()))) break;
+        search_thread.iteration_depth = d;
+        if (d > first_depth && (search_thread.abort || (main_thread && half_budget_spent()))) break;
 
         int alpha = d == first_depth ? -INFINITE_SCORE : score - ROOT_WINDOW;
         int beta = d == first_depth ? INFINITE_SCORE : score;
@@ -130,7 +130,7 @@ int iterate(int legal_moves, int first_depth) {
         bool proved = true;
 
         for (int j = 0; root_begin() + j < root_end(); ++j) {
-            if (abort_search) break;
+            if (search_thread.abort) break;
             const int idx = root_begin() + j;
             ordering.pv[0][0].from = 0;
             if (main_thread) report().progress(d, j + 1, idx);
@@ -144,7 +144,7 @@ int iterate(int legal_moves, int first_depth) {
                 take_back();
                 continue;
             }
-            first_root_move = j == 0 ? 1 : 0;
+            search_thread.first_root_move = j == 0 ? 1 : 0;
             int s = -search(-beta, -alpha, d - 1, NullMove::Forbidden, CheckHint::AskBoard);
             take_back();
 
@@ -164,7 +164,7 @@ int iterate(int legal_moves, int first_depth) {
                 beta = s + 1;
                 set_root_line(tree.moves[idx]);
                 if (main_thread) report_new_best(d, s);
-                if (!abort_search) note_head_result(d, s, false);
+                if (!search_thread.abort) note_head_result(d, s, false);
                 if ((s > MATE_THRESHOLD && mate_settled(d, s, proved)) || (d == 2 && legal_moves == 1)) {
                     finished = true;
                     break;
@@ -182,7 +182,7 @@ int iterate(int legal_moves, int first_depth) {
                     set_root_line(tree.moves[idx]);
                     if (main_thread) report_new_best(d, r);
                     // Stopped during the re-search, r is what the null window proved.
-                    note_head_result(d, r, abort_search != 0);
+                    note_head_result(d, r, search_thread.abort != 0);
                     move_to_head(idx);
                 } else {
                     beta = INFINITE_SCORE;
@@ -191,8 +191,8 @@ int iterate(int legal_moves, int first_depth) {
             }
         }
         score = alpha;
-        if (!abort_search && main_thread) report().iteration_done(d, score, best_line.data(), best_line_length);
-        if (!abort_search) {
+        if (!search_thread.abort && main_thread) report().iteration_done(d, score, best_line.data(), best_line_length);
+        if (!search_thread.abort) {
             note_head_result(d, score, false);
             note_iteration(tree.moves[root_begin()], head_result);
         }
@@ -248,14 +248,14 @@ int iterate_multipv(int legal_moves, int lines) {
     int reported = 0;  // lines in that set
     int score = 0;
     for (int d = 1; d <= last_depth; ++d) {
-        iteration_depth = d;
-        if (d > 1 && (abort_search || half_budget_spent())) break;
+        search_thread.iteration_depth = d;
+        if (d > 1 && (search_thread.abort || half_budget_spent())) break;
         int done = 0;
-        for (int slot = 0; slot < lines && !abort_search; ++slot) {
+        for (int slot = 0; slot < lines && !search_thread.abort; ++slot) {
             const int first = root_begin() + slot;
             int best = -INFINITE_SCORE;
             bool searched = false;
-            for (int idx = first; idx < root_end() && !abort_search; ++idx) {
+            for (int idx = first; idx < root_end() && !search_thread.abort; ++idx) {
                 ordering.pv[0][0].from = 0;
                 if (tree.moves[idx].captured == KING) continue;
                 make_move(idx);
@@ -263,16 +263,17 @@ int iterate_multipv(int legal_moves, int lines) {
                     take_back();
                     continue;
                 }
-                first_root_move = idx == first ? 1 : 0;
+                search_thread.first_root_move = idx == first ? 1 : 0;
                 int s;
                 if (!searched) {
                     s = -search(-INFINITE_SCORE, INFINITE_SCORE, d - 1, NullMove::Forbidden, CheckHint::AskBoard);
                 } else {
                     s = -search(-best - 1, -best, d - 1, NullMove::Forbidden, CheckHint::AskBoard);
-                    if (s > best && !abort_search) s = -search(-INFINITE_SCORE, -best, d - 1, NullMove::Allowed, CheckHint::AskBoard);
+                    if (s > best && !search_thread.abort)
+                        s = -search(-INFINITE_SCORE, -best, d - 1, NullMove::Allowed, CheckHint::AskBoard);
                 }
                 take_back();
-                if (abort_search && searched) break;
+                if (search_thread.abort && searched) break;
                 searched = true;
                 if (s > best) {
                     best = s;
@@ -282,7 +283,7 @@ int iterate_multipv(int legal_moves, int lines) {
                     tree.moves[first] = m;
                 }
             }
-            if (abort_search || !searched) break;
+            if (search_thread.abort || !searched) break;
             SearchLine& line = slots[slot];
             line.depth = d;
             line.score = best;
@@ -294,7 +295,7 @@ int iterate_multipv(int legal_moves, int lines) {
         // A set cut short is not shown: its last lines are missing, and the ones it has
         // may reorder the list. Only a stop in the first set, with nothing shown yet,
         // shows what it has.
-        if (done < lines && abort_search && reported > 0) {
+        if (done < lines && search_thread.abort && reported > 0) {
             std::copy(reported_order.begin(), reported_order.begin() + (root_end() - root_begin()), tree.moves.begin() + root_begin());
             report().multipv_set(reported_lines.data(), reported);
             score = take_best_line(reported_lines[0]);
@@ -355,16 +356,14 @@ int prepare_root() {
 
 // Zeroed statistics, the clock started, the root list generated afresh, the iterations run.
 int run_search(int legal_moves) {
-    nodes = qnodes = null_tries = null_cutoffs = 0;
-    tt_probes = tt_hits = 0;
-    short_evals = full_evals = 0;
-    abort_search = 0;
+    // Every count starts from zero but the table's stores, which count from program start.
+    search_thread = SearchThread{.tt_stores = search_thread.tt_stores, .iteration_depth = 1};
+    eval_counts = EvalCounters{};
     search_start = now_ms();
     budget_start = search_start;
     deadline = search_start + limits.time_ms;
     gen_moves();
     keep_allowed_root_moves();
-    iteration_depth = 1;
     best_line_length = 0;
     if (search_threads > 1) tt_new_search();
     stop_test_mask = (limits.node_limit > 0 ? NODE_LIMIT_INTERVAL : POLL_INTERVAL) - 1;
@@ -375,7 +374,8 @@ int run_search(int legal_moves) {
     const bool adopted = limits.multipv <= 1 && adopt_deeper_helper_move(score);
     // The lines shown so far may not name the move played (a helper's) or the search's
     // last count of nodes (a stop): one more line says both.
-    if (limits.multipv <= 1 && (adopted || abort_search) && head_result.depth > 0) report().final_result(head_result);
+    if (limits.multipv <= 1 && (adopted || search_thread.abort) && head_result.depth > 0)
+        report().final_result(head_result);
     return score;
 }
 
@@ -450,13 +450,14 @@ void think(const SearchLimits& given) {
     make_move(head);
     // The ponder search: the same limits on the opponent's time, for the position after
     // the move; its value is what it leaves in the table.
-    const bool pondered = ponder_enabled != 0;
+    const bool pondered = given.ponder_after;
     if (pondered) {
         SearchLimits on_their_time = given;
         on_their_time.pondering = true;
+        on_their_time.ponder_after = false;
         think(on_their_time);
     }
-    if (!test_mode) report().side_banner();
+    report().move_played();
 
     // A search followed by pondering announces no mate.
     if (pondered || score < ANNOUNCE_SCORE) return;

@@ -42,6 +42,7 @@ struct SearchLimits {
     int time_ms = DEFAULT_TIME_LIMIT;  // the budget: no iteration starts after half of it, none runs past it
     int depth = DEFAULT_DEPTH_LIMIT;   // the deepest iteration (held within 1..FULL_WIDTH_PLY_LIMIT)
     bool pondering = false;            // a search on the opponent's time: no deadline, nothing played
+    bool ponder_after = false;         // think: once its move is made, ponder on the opponent's time
     std::int64_t node_limit = 0;  // stop once the counted nodes reach it; 0: none
     int multipv = 1;              // best root moves reported, each with its own line
     bool fixed_time = false;      // the budget is a time to use, not a limit: iterations start until the deadline
@@ -51,14 +52,6 @@ struct SearchLimits {
 // The running search's limits: think's copy of what it was handed, read by the search,
 // the stop test and the reports. A ponder search leaves its own until the next search.
 extern SearchLimits limits;
-
-// The limits of a search at the level the console and the xboard loop play at.
-inline SearchLimits level_limits() {
-    SearchLimits l;
-    l.time_ms = time_limit;
-    l.depth = depth_limit;
-    return l;
-}
 
 // Decide, print and make the engine's move for the side to move.
 void think(const SearchLimits& given);

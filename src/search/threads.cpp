@@ -93,6 +93,13 @@ constexpr int SKIP_PATTERNS = 20;
 constexpr int skip_size[SKIP_PATTERNS] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
 constexpr int skip_phase[SKIP_PATTERNS] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
 
+// The calling thread's own statistics.
+SearchCounts own_counts() {
+    const SearchThread& t = search_thread;
+    return {t.nodes, t.qnodes, t.null_tries, t.null_cutoffs, t.tt_probes, t.tt_hits, t.tt_stores,
+            eval_counts.short_evals, eval_counts.full_evals};
+}
+
 void* helper_main(void* arg) {
     helper_slot = static_cast<int>(reinterpret_cast<std::intptr_t>(arg));
     HelperSlot& s = slots[helper_slot];
@@ -104,11 +111,11 @@ void* helper_main(void* arg) {
     // Odd helpers start one ply ahead of the main thread, so that the threads' trees
     // differ from the first iteration on instead of all repeating the same one.
     const int first_depth = 1 + helper_slot % 2;  // odd helpers begin a ply ahead
-    iteration_depth = first_depth;
+    search_thread.iteration_depth = first_depth;
     iterate(root_legal_moves, first_depth);
     s.result = completed_iteration;
-    s.counts = {nodes, qnodes, null_tries, null_cutoffs, tt_probes, tt_hits, tt_stores, short_evals, full_evals};
-    s.published.store(static_cast<long long>(nodes) + qnodes, std::memory_order_relaxed);
+    s.counts = own_counts();
+    s.published.store(static_cast<long long>(search_thread.nodes) + search_thread.qnodes, std::memory_order_relaxed);
     return nullptr;
 }
 
@@ -169,14 +176,14 @@ const IterationResult* deeper_helper_result(int depth) {
 }
 
 long long search_nodes_total() {
-    long long total = static_cast<long long>(nodes) + qnodes;
+    long long total = static_cast<long long>(search_thread.nodes) + search_thread.qnodes;
     for (int i = 1; i <= active_helpers; ++i) total += slots[i].published.load(std::memory_order_relaxed);
     return total;
 }
 
 SearchCounts search_counts_total() {
-    SearchCounts c{nodes, qnodes, null_tries, null_cutoffs, tt_probes, tt_hits, tt_stores + helper_tt_stores,
-                   short_evals, full_evals};
+    SearchCounts c = own_counts();
+    c.tt_stores += helper_tt_stores;
     for (int i = 1; i <= active_helpers; ++i) {
         const SearchCounts& h = slots[i].counts;
         c.nodes += h.nodes;
@@ -192,9 +199,10 @@ SearchCounts search_counts_total() {
 }
 
 bool helper_stop_test() {
-    slots[helper_slot].published.store(static_cast<long long>(nodes) + qnodes, std::memory_order_relaxed);
+    slots[helper_slot].published.store(static_cast<long long>(search_thread.nodes) + search_thread.qnodes,
+                                       std::memory_order_relaxed);
     if (!helpers_stop.load(std::memory_order_relaxed)) return false;
-    abort_search = 1;
+    search_thread.abort = 1;
     return true;
 }
 

@@ -4,10 +4,10 @@
 #include "position/table_memory.h"
 #include "position/movegen.h"
 #include "search/ordering.h"
+#include "search/search.h"
 
 TTEntry* tt = nullptr;
 int tt_entries = TT_ENTRIES;
-thread_local constinit int tt_probes{}, tt_hits{}, tt_stores{};
 
 namespace {
 std::size_t table_bytes(int entries) { return static_cast<std::size_t>(entries) * sizeof(TTEntry); }
@@ -84,7 +84,7 @@ void tt_store(int depth, int bound, int score, int move_from, int move_to) {
     const std::uint64_t data = tt_pack(depth, score, bound, move_from, move_to);
     tt_save(e.data, data);
     tt_save(e.check, pos.hash_key ^ data);
-    ++tt_stores;
+    ++search_thread.tt_stores;
 }
 
 TTFields tt_read(TTEntry& e) {

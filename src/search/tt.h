@@ -9,6 +9,7 @@
 #include "position/keys.h"
 #include "position/movegen.h"
 #include "search/ordering.h"
+#include "search/search.h"
 
 inline constexpr int TT_ENTRIES = 973677;   // not a power of two: indexed by key modulo size
 // The size a front end is shown for that table (14.9 MiB), and the one it asks for to
@@ -76,7 +77,6 @@ void tt_write(TTEntry& e, const TTFields& f);
 
 extern TTEntry* tt;           // tt_entries entries, or null before the first init_game
 extern int tt_entries;        // TT_ENTRIES unless a front end asked for another size
-extern thread_local constinit int tt_probes, tt_hits, tt_stores;  // tt_stores counts from program start
 
 bool tt_allocate();  // first call allocates; false when memory is short
 void tt_clear();
@@ -99,7 +99,7 @@ inline std::uint32_t tt_index(std::uint64_t key) {
 // `depth` (BOUND_NONE otherwise) and the ply-adjusted score in *score. Inline: every
 // full-width node probes, and the score then stays in a register.
 inline int tt_probe(int depth, int* score) {
-    ++tt_probes;
+    ++search_thread.tt_probes;
     TTEntry& e = tt[tt_index(pos.hash_key)];
     const std::uint64_t data = tt_load(e.data);
     if ((tt_load(e.check) ^ data) != pos.hash_key) {
@@ -107,7 +107,7 @@ inline int tt_probe(int depth, int* score) {
         *score = 0;
         return BOUND_NONE;
     }
-    ++tt_hits;
+    ++search_thread.tt_hits;
     // The move is useful for ordering even when the entry is too shallow to trust.
     ordering.hash_move = {tt_move_from(data), tt_move_to(data)};
     if (tt_depth(data) < depth) {
