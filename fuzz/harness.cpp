@@ -15,6 +15,7 @@
 #include "search/search.h"
 #include "search/think.h"
 #include "search/threads.h"
+#include "search/tt.h"
 #include "support/position_check.h"
 #include "interface/settings.h"
 
@@ -54,6 +55,8 @@ void start_once() {
 void fresh_engine() {
     start_once();
     set_search_threads(1);  // an input that wants helpers asks for them itself
+    // The table at its default size, whatever size the input before asked for.
+    if (tt_entries != TT_ENTRIES) tt_resize_mb(TT_DEFAULT_MB);
     init_game();
     reset_level();
     xboard_mode = 0;
