@@ -11,7 +11,7 @@
 
 #include "interface/cli_info.h"
 #include "interface/console.h"
-#include "interface/engine_settings.h"
+#include "interface/resource_limits.h"
 #include "interface/uci_input.h"
 #include "interface/uci_report.h"
 #include "search/game.h"

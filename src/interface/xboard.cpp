@@ -11,7 +11,7 @@
 #include "interface/xboard_report.h"
 #include "interface/console.h"
 #include "interface/edit.h"
-#include "interface/engine_settings.h"
+#include "interface/resource_limits.h"
 #include "interface/move_entry.h"
 #include "search/game.h"
 #include "position/board.h"

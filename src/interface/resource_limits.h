@@ -1,6 +1,6 @@
-// Settings that more than one front end changes, read the same way by each: the size of
-// the transposition table (UCI's Hash, xboard's memory) and the search threads (UCI's
-// Threads, xboard's cores), so that both protocols clamp alike.
+// The resources a front end may ask for, held within the same limits whichever protocol
+// asks: the size of the transposition table (UCI's Hash, xboard's memory) and the search
+// threads (UCI's Threads, xboard's cores).
 #pragma once
 
 #include <algorithm>
