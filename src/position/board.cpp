@@ -2,7 +2,12 @@
 
 #include "position/movegen.h"
 
-thread_local constinit Position pos{.side = WHITE};
+// Everything zero but the side to move, White, until the first setup.
+thread_local constinit Position pos = [] {
+    Position p{};
+    p.side = WHITE;
+    return p;
+}();
 std::array<std::array<int, 100>, 100> distance;
 thread_local constinit unsigned board_setups{};
 
