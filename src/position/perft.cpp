@@ -135,10 +135,10 @@ inline void count_along_pin(int king_bit, std::uint64_t own, std::uint64_t enemy
     const int code = pos.board[bit_square[behind]];
     if (code != -QUEEN * Side && code != -(diagonal(Slot) ? BISHOP : ROOK) * Side) return;
     pinned |= std::uint64_t{1} << shield;
-    const std::uint64_t line = ray ^ rays_from_bit[behind][Slot];
+    // Along the ray the man reaches no further than the slider it may take.
     const int kind = pos.board[bit_square[shield]] * Side;
-    if (kind == PAWN) count += pawn_moves<Side>(std::uint64_t{1} << shield, t, line);
-    else if (kind != KNIGHT) count += piece_moves(kind, shield, t, line);
+    if (kind == PAWN) count += pawn_moves<Side>(std::uint64_t{1} << shield, t, ray);
+    else if (kind != KNIGHT) count += piece_moves(kind, shield, t, ray);
 }
 
 template <int Side, int... Slot>
@@ -151,20 +151,17 @@ inline std::uint64_t count_pinned(int king_bit, std::uint64_t own, const Targets
 }
 
 // The king's steps and castlings, out of check. A step is legal when its square is not
-// attacked once the king has left its own. Castling is as the generator gives it, with
-// the destination tested on the board as it stands: the rook's square next to it shields
+// attacked once the king has left its own; out of check the king shields no square from
+// any slider (a slider whose line runs through the king would be giving check), so the
+// board as it stands answers that. Castling is as the generator gives it, with the
+// destination tested on the board as it stands too: the rook's square next to it shields
 // the same line the king shields before the move.
 template <int Side>
 inline int king_moves(int king, const Targets& t) {
     constexpr int enemy = -Side;
     int count = 0;
-    std::uint64_t steps = king_bits[king] & t.open;
-    if (steps != 0) {
-        pos.board[king] = EMPTY;
-        for (; steps != 0; steps &= steps - 1)
-            if (!attacked(bit_square[std::countr_zero(steps)], enemy)) ++count;
-        pos.board[king] = KING * Side;
-    }
+    for (std::uint64_t steps = king_bits[king] & t.open; steps != 0; steps &= steps - 1)
+        if (!attacked(bit_square[std::countr_zero(steps)], enemy)) ++count;
     constexpr int home = Side == WHITE ? E1 : E8;
     if (pos.touched[home] != 0) return count;
     if (pos.touched[home + 3] == 0 && pos.board[home + 1] == EMPTY && pos.board[home + 2] == EMPTY &&
