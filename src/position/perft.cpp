@@ -64,6 +64,7 @@ constexpr std::uint64_t FILE_H_BITS = 0x8080808080808080ULL;
 
 // What the side to move's men may move to, read once per count.
 struct Targets {
+    std::uint64_t own;
     std::uint64_t occupied;
     std::uint64_t empty;
     std::uint64_t open;  // empty squares and the men a piece may take
@@ -77,7 +78,7 @@ inline Targets targets() {
     const std::uint64_t own = Side == WHITE ? pos.white_men : pos.black_men;
     const std::uint64_t enemy = Side == WHITE ? pos.black_men : pos.white_men & ~square_masks[pos.white_king];
     const std::uint64_t occupied = pos.white_men | pos.black_men;
-    return {occupied, ~occupied, ~own & (enemy | ~occupied), enemy};
+    return {own, occupied, ~occupied, ~own & (enemy | ~occupied), enemy};
 }
 
 // The moves of the pawns in `pawns` that end inside `allowed`; a move onto the last rank
@@ -101,52 +102,84 @@ inline int pawn_moves(std::uint64_t pawns, const Targets& t, std::uint64_t allow
     one &= allowed;
     toward_h &= allowed;
     toward_a &= allowed;
-    const int plain = std::popcount(one) + std::popcount(two & allowed) + std::popcount(toward_h) + std::popcount(toward_a);
-    return plain + 3 * (std::popcount(one & last_rank) + std::popcount(toward_h & last_rank) +
-                        std::popcount(toward_a & last_rank));
+    const int count = count_bits(one) + count_bits(two & allowed) + count_bits(toward_h) + count_bits(toward_a);
+    if (((one | toward_h | toward_a) & last_rank) == 0) return count;
+    return count + 3 * (count_bits(one & last_rank) + count_bits(toward_h & last_rank) + count_bits(toward_a & last_rank));
 }
 
-// The moves of the piece (not a pawn, not the king) on `bit` that end inside `allowed`.
-inline int piece_moves(int kind, int bit, const Targets& t, std::uint64_t allowed) {
-    std::uint64_t reach;
-    switch (kind) {
-    case KNIGHT: reach = knight_bits[bit_square[bit]]; break;
-    case BISHOP: reach = bishop_reach(bit, t.occupied); break;
-    case ROOK: reach = rook_reach(bit, t.occupied); break;
-    default: reach = rook_reach(bit, t.occupied) | bishop_reach(bit, t.occupied); break;
+// Each side's men by kind, from the board.
+template <int Side>
+inline KindSets army() {
+    KindSets men{};
+    for (std::uint64_t left = Side == WHITE ? pos.white_men : pos.black_men; left != 0; left &= left - 1) {
+        const int bit = std::countr_zero(left);
+        men[pos.board[bit_square[bit]] * Side] |= std::uint64_t{1} << bit;
     }
-    return std::popcount(reach & t.open & allowed);
+    return men;
 }
 
-// The pinned men's moves along their pins; returns the pinned men. A man stands pinned
-// when it is the first man on a line from its king and an enemy slider of that line's
-// kind is the next one behind it: it may then move between the two or take the slider.
+// The mover's men after a move by a man of `kind`, and the other side's after losing
+// what it took.
+inline KindSets after_move(KindSets men, const Move& m, int kind) {
+    men[kind] ^= square_masks[m.from];
+    men[m.promotion != 0 ? m.promotion : kind] |= square_masks[m.to];
+    if (m.castle == 1) men[ROOK] ^= square_masks[m.to + 1] | square_masks[m.to - 1];
+    else if (m.castle == 2) men[ROOK] ^= square_masks[m.to - 2] | square_masks[m.to + 1];
+    return men;
+}
+inline KindSets after_loss(KindSets men, const Move& m) {
+    if (m.captured != 0) men[m.captured] &= ~square_masks[m.ep_capture != 0 ? m.ep_capture : m.to];
+    return men;
+}
+
+// The squares from which a pawn of side By attacks each square, as attacked() looks for it.
+template <int By>
+constexpr std::array<std::uint64_t, 64> pawn_attackers = [] {
+    std::array<std::uint64_t, 64> from{};
+    for (int bit = 0; bit < 64; ++bit)
+        for (int d : {9, 11})
+            if (on_board(bit_square[bit] - d * By)) from[bit] |= square_mask(bit_square[bit] - d * By);
+    return from;
+}();
+
+// attacked() answered from the attacker's men by kind.
+template <int By>
+inline bool attacked_by_men(int bit, const KindSets& by, std::uint64_t occupied) {
+    const int sq = bit_square[bit];
+    if ((knight_bits[sq] & by[KNIGHT]) | (king_bits[sq] & by[KING]) | (pawn_attackers<By>[bit] & by[PAWN])) return true;
+    const std::uint64_t straight = by[ROOK] | by[QUEEN], slanted = by[BISHOP] | by[QUEEN];
+    if ((orthogonal_bits[sq] & straight) != 0 && (rook_reach(bit, occupied) & straight) != 0) return true;
+    return (diagonal_bits[sq] & slanted) != 0 && (bishop_reach(bit, occupied) & slanted) != 0;
+}
+
+// The pinned men's moves along their pins. A man stands pinned when it is the first man
+// on a line from its king and an enemy slider of that line's kind is the next one behind
+// it: it may then move between the two or take the slider, and along the ray it reaches
+// no further than that slider.
 template <int Side, int Slot>
-inline void count_along_pin(int king_bit, std::uint64_t own, std::uint64_t enemy, const Targets& t, std::uint64_t& pinned,
-                            int& count) {
+inline void count_along_pin(int king_bit, const KindSets& own, std::uint64_t sliders, const Targets& t,
+                            std::uint64_t& pinned, int& count) {
     const std::uint64_t ray = rays_from_bit[king_bit][Slot];
-    if ((enemy & ray) == 0) return;
+    if ((sliders & ray) == 0) return;
     const std::uint64_t on_ray = ray & t.occupied;
     const int shield = nearest<Slot>(on_ray);
-    if ((((on_ray & own) >> shield) & 1) == 0) return;
+    if ((((on_ray & t.own) >> shield) & 1) == 0) return;
     const std::uint64_t beyond = on_ray & rays_from_bit[shield][Slot];
-    if (beyond == 0) return;
-    const int behind = nearest<Slot>(beyond);
-    const int code = pos.board[bit_square[behind]];
-    if (code != -QUEEN * Side && code != -(diagonal(Slot) ? BISHOP : ROOK) * Side) return;
-    pinned |= std::uint64_t{1} << shield;
-    // Along the ray the man reaches no further than the slider it may take.
-    const int kind = pos.board[bit_square[shield]] * Side;
-    if (kind == PAWN) count += pawn_moves<Side>(std::uint64_t{1} << shield, t, ray);
-    else if (kind != KNIGHT) count += piece_moves(kind, shield, t, ray);
+    if ((((beyond & sliders) >> nearest<Slot>(beyond)) & 1) == 0) return;
+    const std::uint64_t man = std::uint64_t{1} << shield;
+    pinned |= man;
+    if (own[PAWN] & man) count += pawn_moves<Side>(man, t, ray);
+    else if (own[BISHOP] & man) count += count_bits(bishop_reach(shield, t.occupied) & t.open & ray);
+    else if (own[ROOK] & man) count += count_bits(rook_reach(shield, t.occupied) & t.open & ray);
+    else if (own[QUEEN] & man) count += count_bits((rook_reach(shield, t.occupied) | bishop_reach(shield, t.occupied)) & t.open & ray);
 }
 
 template <int Side, int... Slot>
-inline std::uint64_t count_pinned(int king_bit, std::uint64_t own, const Targets& t, int& count,
-                                  std::integer_sequence<int, Slot...>) {
-    const std::uint64_t enemy = Side == WHITE ? pos.black_men : pos.white_men;
+inline std::uint64_t count_pinned(int king_bit, const KindSets& own, const KindSets& enemy, const Targets& t,
+                                  int& count, std::integer_sequence<int, Slot...>) {
+    const std::uint64_t straight = enemy[ROOK] | enemy[QUEEN], slanted = enemy[BISHOP] | enemy[QUEEN];
     std::uint64_t pinned = 0;
-    (count_along_pin<Side, Slot>(king_bit, own, enemy, t, pinned, count), ...);
+    (count_along_pin<Side, Slot>(king_bit, own, diagonal(Slot) ? slanted : straight, t, pinned, count), ...);
     return pinned;
 }
 
@@ -157,18 +190,20 @@ inline std::uint64_t count_pinned(int king_bit, std::uint64_t own, const Targets
 // destination tested on the board as it stands too: the rook's square next to it shields
 // the same line the king shields before the move.
 template <int Side>
-inline int king_moves(int king, const Targets& t) {
-    constexpr int enemy = -Side;
+inline int king_moves(int king_bit, const KindSets& enemy, const Targets& t) {
+    constexpr int by = -Side;
     int count = 0;
-    for (std::uint64_t steps = king_bits[king] & t.open; steps != 0; steps &= steps - 1)
-        if (!attacked(bit_square[std::countr_zero(steps)], enemy)) ++count;
+    for (std::uint64_t steps = king_bits[bit_square[king_bit]] & t.open; steps != 0; steps &= steps - 1)
+        if (!attacked_by_men<by>(std::countr_zero(steps), enemy, t.occupied)) ++count;
     constexpr int home = Side == WHITE ? E1 : E8;
     if (pos.touched[home] != 0) return count;
     if (pos.touched[home + 3] == 0 && pos.board[home + 1] == EMPTY && pos.board[home + 2] == EMPTY &&
-        !attacked(home + 1, enemy) && !attacked(home + 2, enemy))
+        !attacked_by_men<by>(square_bit[home + 1], enemy, t.occupied) &&
+        !attacked_by_men<by>(square_bit[home + 2], enemy, t.occupied))
         ++count;
     if (pos.touched[home - 4] == 0 && pos.board[home - 1] == EMPTY && pos.board[home - 2] == EMPTY &&
-        pos.board[home - 3] == EMPTY && !attacked(home - 1, enemy) && !attacked(home - 2, enemy))
+        pos.board[home - 3] == EMPTY && !attacked_by_men<by>(square_bit[home - 1], enemy, t.occupied) &&
+        !attacked_by_men<by>(square_bit[home - 2], enemy, t.occupied))
         ++count;
     return count;
 }
@@ -201,37 +236,62 @@ int evasions() {
     return count;
 }
 
+// The legal moves of the side to move, whose men by kind are `own` and the other side's `enemy`.
 template <int Side>
-int legal_move_count(int in_check) {
+int legal_move_count(int in_check, const KindSets& own, const KindSets& enemy) {
     if (in_check != 0) return evasions<Side>();
-    const int king = Side == WHITE ? pos.white_king : pos.black_king;
-    const int king_bit = square_bit[king];
-    const std::uint64_t own = Side == WHITE ? pos.white_men : pos.black_men;
+    const int king_bit = std::countr_zero(own[KING]);
     const Targets t = targets<Side>();
     int count = 0;
-    const std::uint64_t pinned =
-        count_pinned<Side>(king_bit, own, t, count, std::make_integer_sequence<int, LINE_DIRECTIONS>{});
-    std::uint64_t pawns = 0;
-    for (std::uint64_t men = own & ~pinned & ~(std::uint64_t{1} << king_bit); men != 0; men &= men - 1) {
+    const std::uint64_t free =
+        ~count_pinned<Side>(king_bit, own, enemy, t, count, std::make_integer_sequence<int, LINE_DIRECTIONS>{});
+    for (std::uint64_t men = own[KNIGHT] & free; men != 0; men &= men - 1)
+        count += count_bits(knight_bits[bit_square[std::countr_zero(men)]] & t.open);
+    for (std::uint64_t men = own[BISHOP] & free; men != 0; men &= men - 1)
+        count += count_bits(bishop_reach(std::countr_zero(men), t.occupied) & t.open);
+    for (std::uint64_t men = own[ROOK] & free; men != 0; men &= men - 1)
+        count += count_bits(rook_reach(std::countr_zero(men), t.occupied) & t.open);
+    for (std::uint64_t men = own[QUEEN] & free; men != 0; men &= men - 1) {
         const int bit = std::countr_zero(men);
-        const int kind = pos.board[bit_square[bit]] * Side;
-        if (kind == PAWN) pawns |= std::uint64_t{1} << bit;
-        else count += piece_moves(kind, bit, t, ~std::uint64_t{0});
+        count += count_bits((rook_reach(bit, t.occupied) | bishop_reach(bit, t.occupied)) & t.open);
     }
-    count += pawn_moves<Side>(pawns, t, ~std::uint64_t{0});
-    count += king_moves<Side>(king, t);
+    count += pawn_moves<Side>(own[PAWN] & free, t, ~std::uint64_t{0});
+    count += king_moves<Side>(king_bit, enemy, t);
     if (pos.ep_square != 0) count += en_passant_moves<Side>();
     return count;
 }
 
-// Above the last ply every move is made and taken back, as in the search. Legality comes
-// from the pins of the position before the move, so a man that is not pinned needs no
-// attack test; the lists are the search's, without the ordering scores a count does not
-// need. in_check is -1 where the caller cannot tell.
+// The last two plies: each legal move made, and the position after it counted. The men
+// by kind of both sides are sorted once here and brought up to date from each move.
+template <int Side>
+std::uint64_t last_two_plies(int in_check) {
+    gen_moves_unscored(in_check);
+    const std::uint64_t pinned = pinned_men();
+    const KindSets mover = army<Side>(), other = army<-Side>();
+    std::uint64_t total = 0;
+    const int end = tree.list_start[tree.ply + 1];
+    for (int i = tree.list_start[tree.ply]; i < end; ++i) {
+        const Move m = tree.moves[i];
+        const int kind = pos.board[m.from] * Side;
+        make_move_as<Side>(m);
+        if (made_move_legal(in_check, pinned)) {
+            const int check = tree.ply >= 2 ? move_gives_check() : attacked(Side == WHITE ? pos.black_king : pos.white_king, Side);
+            total += static_cast<std::uint64_t>(legal_move_count<-Side>(check, after_loss(other, m), after_move(mover, m, kind)));
+        }
+        take_back_as<Side>();
+    }
+    return total;
+}
+
+// Above the last two plies every move is made and taken back, as in the search. Legality
+// comes from the pins of the position before the move, so a man that is not pinned needs
+// no attack test; the lists are the search's, without the ordering scores a count does
+// not need. in_check is -1 where the caller cannot tell.
 template <int Side>
 [[gnu::flatten]] std::uint64_t perft_as(int depth, int in_check) {
     if (in_check < 0) in_check = attacked(Side == WHITE ? pos.white_king : pos.black_king, -Side);
-    if (depth == 1) return static_cast<std::uint64_t>(legal_move_count<Side>(in_check));
+    if (depth == 1) return static_cast<std::uint64_t>(legal_move_count<Side>(in_check, army<Side>(), army<-Side>()));
+    if (depth == 2) return last_two_plies<Side>(in_check);
     gen_moves_unscored(in_check);
     const std::uint64_t pinned = pinned_men();
     std::uint64_t total = 0;
