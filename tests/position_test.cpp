@@ -168,20 +168,33 @@ const PerftSeries perft_series[] = {
     {"8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1", {37, 183, 6559, 23527}},
 };
 
-// Plays random legal games and, at every position on the way, compares perft's count of
-// one ply with the legal-move list, which makes and tests every move.
-void compare_with_legal_list(const char* fen, unsigned seed, int games, int plies, int& compared) {
+void play_move(const Move& m) {
+    if (pos.side == WHITE) make_move_as<WHITE>(m);
+    else make_move_as<BLACK>(m);
+}
+
+// Plays random legal games and, at every position on the way, compares perft's counts of
+// one ply and (every few moves) of two with the legal-move lists, which make and test
+// every move.
+void compare_with_legal_lists(const char* fen, unsigned seed, int games, int plies, int& compared) {
     std::mt19937 random(seed);
     for (int g = 0; g < games; ++g) {
         setup(fen);
         for (int p = 0; p < plies; ++p) {
             const std::vector<Move> legal = legal_moves();
             ASSERT_EQ(perft(1), legal.size()) << position_fen(WHITE);
+            if (p % 4 == 0) {
+                std::uint64_t below = 0;
+                for (const Move& m : legal) {
+                    play_move(m);
+                    below += legal_moves().size();
+                    take_back();
+                }
+                ASSERT_EQ(perft(2), below) << position_fen(WHITE);
+            }
             ++compared;
             if (legal.empty()) break;
-            const Move m = legal[random() % legal.size()];
-            if (pos.side == WHITE) make_move_as<WHITE>(m);
-            else make_move_as<BLACK>(m);
+            play_move(legal[random() % legal.size()]);
             tree.ply = 0;  // a move of the game, as the front ends play it: the next search starts here
         }
     }
@@ -199,12 +212,12 @@ TEST(Perft, CountsEveryDepthLikeAnIndependentCounter) {
     }
 }
 
-TEST(Perft, LastPlyCountAgreesWithTheLegalMoveListThroughRandomGames) {
+TEST(Perft, CountsAgreeWithTheLegalMoveListsThroughRandomGames) {
     int compared = 0;
     for (const char* fen : {START, KIWIPETE, "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
                             "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
                             "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", "8/8/8/K2pP2r/8/8/8/7k w - d6 0 1"}) {
-        compare_with_legal_list(fen, 2027, 30, 200, compared);
+        compare_with_legal_lists(fen, 2027, 30, 200, compared);
         if (HasFatalFailure()) return;
     }
     EXPECT_GT(compared, 10000);

@@ -62,23 +62,29 @@ inline std::uint64_t bishop_reach(int bit, std::uint64_t occupied) {
 constexpr std::uint64_t FILE_A_BITS = 0x0101010101010101ULL;
 constexpr std::uint64_t FILE_H_BITS = 0x8080808080808080ULL;
 
+// A position to count, out of check: each side's men by kind and the castling wings whose
+// king and rook squares are still untouched. It is read from the board, or worked out
+// for the position one move further down without making that move.
+struct Counted {
+    KindSets own, enemy;
+    std::uint64_t own_men, enemy_men;
+    bool king_side, queen_side;
+};
+
 // What the side to move's men may move to, read once per count.
 struct Targets {
     std::uint64_t own;
     std::uint64_t occupied;
     std::uint64_t empty;
-    std::uint64_t open;  // empty squares and the men a piece may take
-    std::uint64_t prey;  // the men a pawn may take
+    std::uint64_t open;  // empty squares and enemy men: where a piece may go
+    std::uint64_t prey;  // enemy men: what a pawn may take
 };
 
-// The generator gives Black no capture of the white king (in a legal position it cannot
-// stand attacked anyway); the count leaves out the same moves.
-template <int Side>
-inline Targets targets() {
-    const std::uint64_t own = Side == WHITE ? pos.white_men : pos.black_men;
-    const std::uint64_t enemy = Side == WHITE ? pos.black_men : pos.white_men & ~square_masks[pos.white_king];
-    const std::uint64_t occupied = pos.white_men | pos.black_men;
-    return {own, occupied, ~occupied, ~own & (enemy | ~occupied), enemy};
+// Every enemy man is prey: counting starts from a legal position, where the enemy king
+// never stands attacked.
+inline Targets targets(const Counted& c) {
+    const std::uint64_t occupied = c.own_men | c.enemy_men;
+    return {c.own_men, occupied, ~occupied, ~c.own_men, c.enemy_men};
 }
 
 // The moves of the pawns in `pawns` that end inside `allowed`; a move onto the last rank
@@ -190,22 +196,43 @@ inline std::uint64_t count_pinned(int king_bit, const KindSets& own, const KindS
 // destination tested on the board as it stands too: the rook's square next to it shields
 // the same line the king shields before the move.
 template <int Side>
-inline int king_moves(int king_bit, const KindSets& enemy, const Targets& t) {
+inline int king_moves(int king_bit, const Counted& c, const Targets& t) {
     constexpr int by = -Side;
     int count = 0;
     for (std::uint64_t steps = king_bits[bit_square[king_bit]] & t.open; steps != 0; steps &= steps - 1)
-        if (!attacked_by_men<by>(std::countr_zero(steps), enemy, t.occupied)) ++count;
-    constexpr int home = Side == WHITE ? E1 : E8;
-    if (pos.touched[home] != 0) return count;
-    if (pos.touched[home + 3] == 0 && pos.board[home + 1] == EMPTY && pos.board[home + 2] == EMPTY &&
-        !attacked_by_men<by>(square_bit[home + 1], enemy, t.occupied) &&
-        !attacked_by_men<by>(square_bit[home + 2], enemy, t.occupied))
+        if (!attacked_by_men<by>(std::countr_zero(steps), c.enemy, t.occupied)) ++count;
+    constexpr int home = Side == WHITE ? square_bit[E1] : square_bit[E8];
+    constexpr std::uint64_t king_side_path = std::uint64_t{3} << (home + 1);
+    constexpr std::uint64_t queen_side_path = std::uint64_t{7} << (home - 3);
+    if (c.king_side && (t.occupied & king_side_path) == 0 && !attacked_by_men<by>(home + 1, c.enemy, t.occupied) &&
+        !attacked_by_men<by>(home + 2, c.enemy, t.occupied))
         ++count;
-    if (pos.touched[home - 4] == 0 && pos.board[home - 1] == EMPTY && pos.board[home - 2] == EMPTY &&
-        pos.board[home - 3] == EMPTY && !attacked_by_men<by>(square_bit[home - 1], enemy, t.occupied) &&
-        !attacked_by_men<by>(square_bit[home - 2], enemy, t.occupied))
+    if (c.queen_side && (t.occupied & queen_side_path) == 0 && !attacked_by_men<by>(home - 1, c.enemy, t.occupied) &&
+        !attacked_by_men<by>(home - 2, c.enemy, t.occupied))
         ++count;
     return count;
+}
+
+// Every move but en passant of a side that is not in check.
+template <int Side>
+int quiet_count(const Counted& c) {
+    const int king_bit = std::countr_zero(c.own[KING]);
+    const Targets t = targets(c);
+    int count = 0;
+    const std::uint64_t free =
+        ~count_pinned<Side>(king_bit, c.own, c.enemy, t, count, std::make_integer_sequence<int, LINE_DIRECTIONS>{});
+    for (std::uint64_t men = c.own[KNIGHT] & free; men != 0; men &= men - 1)
+        count += count_bits(knight_bits[bit_square[std::countr_zero(men)]] & t.open);
+    for (std::uint64_t men = c.own[BISHOP] & free; men != 0; men &= men - 1)
+        count += count_bits(bishop_reach(std::countr_zero(men), t.occupied) & t.open);
+    for (std::uint64_t men = c.own[ROOK] & free; men != 0; men &= men - 1)
+        count += count_bits(rook_reach(std::countr_zero(men), t.occupied) & t.open);
+    for (std::uint64_t men = c.own[QUEEN] & free; men != 0; men &= men - 1) {
+        const int bit = std::countr_zero(men);
+        count += count_bits((rook_reach(bit, t.occupied) | bishop_reach(bit, t.occupied)) & t.open);
+    }
+    count += pawn_moves<Side>(c.own[PAWN] & free, t, ~std::uint64_t{0});
+    return count + king_moves<Side>(king_bit, c, t);
 }
 
 // En passant captures, made and tested: taking the passed pawn opens a second square.
@@ -236,49 +263,66 @@ int evasions() {
     return count;
 }
 
-// The legal moves of the side to move, whose men by kind are `own` and the other side's `enemy`.
+// A wing may castle while its king's and rook's squares are untouched.
+inline bool untouched(int king_home, int rook_home) { return (pos.touched[king_home] | pos.touched[rook_home]) == 0; }
+
+// The legal moves of the side to move on the board.
 template <int Side>
-int legal_move_count(int in_check, const KindSets& own, const KindSets& enemy) {
+int legal_move_count(int in_check) {
     if (in_check != 0) return evasions<Side>();
-    const int king_bit = std::countr_zero(own[KING]);
-    const Targets t = targets<Side>();
-    int count = 0;
-    const std::uint64_t free =
-        ~count_pinned<Side>(king_bit, own, enemy, t, count, std::make_integer_sequence<int, LINE_DIRECTIONS>{});
-    for (std::uint64_t men = own[KNIGHT] & free; men != 0; men &= men - 1)
-        count += count_bits(knight_bits[bit_square[std::countr_zero(men)]] & t.open);
-    for (std::uint64_t men = own[BISHOP] & free; men != 0; men &= men - 1)
-        count += count_bits(bishop_reach(std::countr_zero(men), t.occupied) & t.open);
-    for (std::uint64_t men = own[ROOK] & free; men != 0; men &= men - 1)
-        count += count_bits(rook_reach(std::countr_zero(men), t.occupied) & t.open);
-    for (std::uint64_t men = own[QUEEN] & free; men != 0; men &= men - 1) {
-        const int bit = std::countr_zero(men);
-        count += count_bits((rook_reach(bit, t.occupied) | bishop_reach(bit, t.occupied)) & t.open);
-    }
-    count += pawn_moves<Side>(own[PAWN] & free, t, ~std::uint64_t{0});
-    count += king_moves<Side>(king_bit, enemy, t);
-    if (pos.ep_square != 0) count += en_passant_moves<Side>();
-    return count;
+    constexpr int home = Side == WHITE ? E1 : E8;
+    const Counted c = {army<Side>(), army<-Side>(), Side == WHITE ? pos.white_men : pos.black_men,
+                       Side == WHITE ? pos.black_men : pos.white_men, untouched(home, home + 3), untouched(home, home - 4)};
+    const int count = quiet_count<Side>(c);
+    return pos.ep_square != 0 ? count + en_passant_moves<Side>() : count;
 }
 
-// The last two plies: each legal move made, and the position after it counted. The men
-// by kind of both sides are sorted once here and brought up to date from each move.
+// The last two plies. Each move of the list is worked out on the men by kind of both
+// sides, sorted once here, without being made: its legality and whether it checks are
+// attack tests on those sets, and the position after it is counted from them. A move
+// that checks, or a double step that gives an en passant capture, is made, and the
+// position after it counted on the board.
 template <int Side>
 std::uint64_t last_two_plies(int in_check) {
+    constexpr int other_side = -Side;
+    constexpr int other_home = Side == WHITE ? E8 : E1;
     gen_moves_unscored(in_check);
     const std::uint64_t pinned = pinned_men();
     const KindSets mover = army<Side>(), other = army<-Side>();
+    const std::uint64_t mover_men = Side == WHITE ? pos.white_men : pos.black_men;
+    const std::uint64_t other_men = Side == WHITE ? pos.black_men : pos.white_men;
+    const int other_king = std::countr_zero(other[KING]);
+    const bool other_king_side = untouched(other_home, other_home + 3), other_queen_side = untouched(other_home, other_home - 4);
     std::uint64_t total = 0;
     const int end = tree.list_start[tree.ply + 1];
     for (int i = tree.list_start[tree.ply]; i < end; ++i) {
         const Move m = tree.moves[i];
         const int kind = pos.board[m.from] * Side;
-        make_move_as<Side>(m);
-        if (made_move_legal(in_check, pinned)) {
-            const int check = tree.ply >= 2 ? move_gives_check() : attacked(Side == WHITE ? pos.black_king : pos.white_king, Side);
-            total += static_cast<std::uint64_t>(legal_move_count<-Side>(check, after_loss(other, m), after_move(mover, m, kind)));
+        const std::uint64_t from = square_masks[m.from], to = square_masks[m.to];
+        Counted after = {after_loss(other, m), after_move(mover, m, kind), 0, 0, other_king_side, other_queen_side};
+        after.own_men = m.captured != 0 ? other_men & ~square_masks[m.ep_capture != 0 ? m.ep_capture : m.to] : other_men;
+        after.enemy_men = mover_men ^ from ^ to;
+        if (m.castle == 1) after.enemy_men ^= square_masks[m.to + 1] | square_masks[m.to - 1];
+        else if (m.castle == 2) after.enemy_men ^= square_masks[m.to - 2] | square_masks[m.to + 1];
+        const std::uint64_t occupied = after.own_men | after.enemy_men;
+        // As the search's test: only a move out of check, by the king, en passant or by a
+        // pinned man can leave the mover's king attacked.
+        if ((in_check != 0 || kind == KING || m.ep_capture != 0 || (pinned & from) != 0) &&
+            attacked_by_men<other_side>(std::countr_zero(after.enemy[KING]), after.own, occupied))
+            continue;
+        const bool gives_check = attacked_by_men<Side>(other_king, after.enemy, occupied);
+        const bool passes = kind == PAWN && m.to - m.from == 20 * Side &&
+                            (pos.board[m.to - 1] == PAWN * other_side || pos.board[m.to + 1] == PAWN * other_side);
+        if (gives_check || passes) {
+            make_move_as<Side>(m);
+            total += static_cast<std::uint64_t>(legal_move_count<other_side>(gives_check));
+            take_back_as<Side>();
+            continue;
         }
-        take_back_as<Side>();
+        // The move may have taken a rook at home, or stepped onto a wing's squares.
+        if (m.to == other_home || m.to == other_home + 3) after.king_side = false;
+        if (m.to == other_home || m.to == other_home - 4) after.queen_side = false;
+        total += static_cast<std::uint64_t>(quiet_count<other_side>(after));
     }
     return total;
 }
@@ -290,7 +334,7 @@ std::uint64_t last_two_plies(int in_check) {
 template <int Side>
 [[gnu::flatten]] std::uint64_t perft_as(int depth, int in_check) {
     if (in_check < 0) in_check = attacked(Side == WHITE ? pos.white_king : pos.black_king, -Side);
-    if (depth == 1) return static_cast<std::uint64_t>(legal_move_count<Side>(in_check, army<Side>(), army<-Side>()));
+    if (depth == 1) return static_cast<std::uint64_t>(legal_move_count<Side>(in_check));
     if (depth == 2) return last_two_plies<Side>(in_check);
     gen_moves_unscored(in_check);
     const std::uint64_t pinned = pinned_men();
