@@ -13,15 +13,17 @@
 
 namespace {
 
-// ---- Counting the last ply without making its moves -------------------------------------
+// ---- Counting the last two plies without making their moves ------------------------------
 //
-// Counting only needs how many legal moves a position has, and for most men that is known
-// without making them: out of check, a man that is not pinned may make every move the
-// generator gives it, a pinned one only those along its pin, and a king step is legal when
-// the square is not attacked with the king taken off the board. The counts below follow the
+// The last ply only needs how many legal moves each position has, and for most men that
+// is known without making them: out of check, a man that is not pinned may make every move
+// the generator gives it, a pinned one only those along its pin, and a king step is legal
+// when its square is not attacked with the king off its own. The counts below follow the
 // generator's rules exactly (its targets, its promotion rank, its castling test), so that
-// they agree with making each generated move and testing it. En passant, which empties a
-// second square, and every move out of check are still made and tested: they are rare.
+// they agree with making each generated move and testing it. The ply above is played on
+// each side's men by kind rather than on the board, so its moves need not be made either.
+// En passant, which empties a second square, and every position in check still make their
+// moves and test them: they are rare.
 
 // The rays of rays.h indexed by occupancy bit rather than by mailbox square.
 constexpr auto rays_from_bit = [] {
