@@ -128,9 +128,9 @@ TEST(Perft, MatchesPublishedCounts) {
 namespace {
 
 // Node counts at every depth from 1, taken from an independent counter (Stockfish's
-// go perft). perft counts its last ply without making those moves, so depth 1 checks
-// that count on the position itself and each further depth on the positions below it:
-// a fault shows at the shallowest depth that reaches it.
+// go perft). perft counts its last two plies without making their moves, so depths 1 and
+// 2 check those counts on the position itself and each further depth on the positions
+// below it: a fault shows at the shallowest depth that reaches it.
 struct PerftSeries {
     const char* fen;
     std::vector<std::uint64_t> nodes;  // depth 1, 2, ...
