@@ -1,11 +1,15 @@
 #include "walk.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "position/attack.h"
 #include "position/makemove.h"
+#include "position/move_finder.h"
 #include "position/movegen.h"
+#include "position/perft.h"
 #include "support/position_check.h"
 
 namespace {
@@ -40,4 +44,20 @@ void walk_tree(int depth) {
             fuzz_fail("take back", "did not restore " + first_difference(before, after) + " after move " +
                                        std::to_string(i - begin));
     }
+}
+
+void check_perft_counts() {
+    if (tree.ply < 0) tree.ply = 0;
+    const std::vector<Move> legal = legal_moves();
+    std::uint64_t below = 0;
+    for (const Move& m : legal) {
+        if (pos.side == WHITE) make_move_as<WHITE>(m);
+        else make_move_as<BLACK>(m);
+        below += legal_moves().size();
+        take_back();
+    }
+    const std::uint64_t one = perft(1), two = perft(2);
+    if (one != legal.size() || two != below)
+        fuzz_fail("perft", "counted " + std::to_string(one) + " and " + std::to_string(two) + " where making the moves gives " +
+                               std::to_string(legal.size()) + " and " + std::to_string(below));
 }

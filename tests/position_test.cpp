@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "position/attack.h"
 #include "position/board.h"
 #include "position/fen.h"
+#include "position/fen_writer.h"
 #include "search/game.h"
 #include "position/keys.h"
 #include "position/makemove.h"
@@ -121,6 +123,104 @@ TEST(Perft, MatchesPublishedCounts) {
         EXPECT_EQ(perft(c.depth), c.nodes) << c.fen;
         EXPECT_EQ(pos.game_ply, 0);
     }
+}
+
+namespace {
+
+// Node counts at every depth from 1, taken from an independent counter (Stockfish's
+// go perft). perft counts its last two plies without making their moves, so depths 1 and
+// 2 check those counts on the position itself and each further depth on the positions
+// below it: a fault shows at the shallowest depth that reaches it.
+struct PerftSeries {
+    const char* fen;
+    std::vector<std::uint64_t> nodes;  // depth 1, 2, ...
+};
+
+const PerftSeries perft_series[] = {
+    {START, {20, 400, 8902, 197281}},
+    {KIWIPETE, {48, 2039, 97862}},
+    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", {14, 191, 2812, 43238}},
+    {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", {6, 264, 9467}},
+    {"r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1", {6, 264, 9467}},  // the same, mirrored
+    {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", {44, 1486, 62379}},
+    {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", {46, 2079, 89890}},
+    // En passant: taking would bare the king along the rank; the pinned pawn takes along
+    // its pin; the capture takes the pawn that checks; a queen pins both pawns on the rank.
+    {"8/8/8/K2pP2r/8/8/8/7k w - d6 0 1", {6, 78, 528, 8288, 55203}},
+    {"8/8/6k1/8/3Pp3/8/2B5/4K3 b - d3 0 1", {9, 105, 751, 9341, 64235}},
+    {"8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1", {9, 50, 379, 2369, 17879}},
+    {"8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1", {6, 136, 863, 20471, 117741}},
+    {"8/8/4k3/8/2p5/8/B2P2K1/8 w - - 0 1", {13, 102, 1266, 10276, 135655}},
+    // Promotions: seven pawns a ply from promoting; a pinned pawn that promotes by taking
+    // its pinner; a promotion that checks.
+    {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", {24, 496, 9483, 182838}},
+    {"5b1k/4P3/8/8/8/K7/8/8 w - - 0 1", {9, 37, 435, 2972, 35864}},
+    {"4k3/1P6/8/8/8/8/K7/8 w - - 0 1", {9, 40, 472, 2661, 38983}},
+    // Castling: through, into and beside attacked squares, and with every right.
+    {"r3k2r/1b4bq/8/8/8/8/7B/R3K2R w KQkq - 0 1", {26, 1141, 27826}},
+    {"1r2k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", {26, 357, 9198, 142850}},
+    {"4k1r1/8/8/8/8/8/8/R3K2R w KQ - 0 1", {25, 320, 8103, 124431}},
+    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", {26, 568, 13744, 314346}},
+    // Discovered checks, stalemates and mates.
+    {"8/8/1P2K3/8/2n5/1q6/8/5k2 b - - 0 1", {29, 165, 5160, 31961}},
+    {"K1k5/8/P7/8/8/8/8/8 w - - 0 1", {2, 6, 13, 63, 382, 2217}},
+    {"8/k1P5/8/1K6/8/8/8/8 w - - 0 1", {10, 25, 268, 926, 10857, 43261}},
+    {"8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1", {37, 183, 6559, 23527}},
+};
+
+void play_move(const Move& m) {
+    if (pos.side == WHITE) make_move_as<WHITE>(m);
+    else make_move_as<BLACK>(m);
+}
+
+// Plays random legal games and, at every position on the way, compares perft's counts of
+// one ply and (every few moves) of two with the legal-move lists, which make and test
+// every move.
+void compare_with_legal_lists(const char* fen, unsigned seed, int games, int plies, int& compared) {
+    std::mt19937 random(seed);
+    for (int g = 0; g < games; ++g) {
+        setup(fen);
+        for (int p = 0; p < plies; ++p) {
+            const std::vector<Move> legal = legal_moves();
+            ASSERT_EQ(perft(1), legal.size()) << position_fen(WHITE);
+            if (p % 4 == 0) {
+                std::uint64_t below = 0;
+                for (const Move& m : legal) {
+                    play_move(m);
+                    below += legal_moves().size();
+                    take_back();
+                }
+                ASSERT_EQ(perft(2), below) << position_fen(WHITE);
+            }
+            ++compared;
+            if (legal.empty()) break;
+            play_move(legal[random() % legal.size()]);
+            tree.ply = 0;  // a move of the game, as the front ends play it: the next search starts here
+        }
+    }
+}
+
+}  // namespace
+
+TEST(Perft, CountsEveryDepthLikeAnIndependentCounter) {
+    for (const PerftSeries& s : perft_series) {
+        setup(s.fen);
+        for (std::size_t d = 0; d < s.nodes.size(); ++d)
+            EXPECT_EQ(perft(static_cast<int>(d) + 1), s.nodes[d]) << s.fen << " depth " << d + 1;
+        EXPECT_EQ(pos.game_ply, 0);
+        EXPECT_EQ(position_inconsistency(), "") << s.fen;
+    }
+}
+
+TEST(Perft, CountsAgreeWithTheLegalMoveListsThroughRandomGames) {
+    int compared = 0;
+    for (const char* fen : {START, KIWIPETE, "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+                            "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+                            "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", "8/8/8/K2pP2r/8/8/8/7k w - d6 0 1"}) {
+        compare_with_legal_lists(fen, 2027, 30, 200, compared);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(compared, 10000);
 }
 
 TEST(MakeMove, KeysCountersAndTakeBackStayExactOverWholeTrees) {

@@ -104,17 +104,6 @@ inline constexpr std::array<int, 8> queen_tropism = {0, 0, 20, 20, 15, 5, 0, 0};
 inline constexpr std::array<int, 8> knight_offsets = {-21, -19, -12, -8, 8, 12, 19, 21};
 inline constexpr std::array<int, 4> diagonal_steps = {-11, -9, 9, 11};
 
-// Population count of a square set. The baseline x86-64 target has no popcnt
-// instruction, and std::popcount there calls a library routine; this adds the bits in
-// parallel inline.
-constexpr int count_bits(std::uint64_t x) {
-    x -= (x >> 1) & 0x5555555555555555ull;
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
-}
-static_assert(count_bits(~0ull) == 64 && count_bits(0) == 0 && count_bits(0x8000000000000001ull) == 2);
-
 // A knight's targets (knight_bits, position/rays.h) carry this centre weight, empty or not.
 inline constexpr SquareTable knight_target_weight = square_rule([](int sq) {
     int w = 0;

@@ -10,6 +10,17 @@
 #include "position/board.h"
 #include "position/types.h"
 
+// Population count of a square set. The baseline x86-64 target has no popcnt
+// instruction, and std::popcount there calls a library routine; this adds the bits in
+// parallel inline.
+constexpr int count_bits(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
+static_assert(count_bits(~0ull) == 64 && count_bits(0) == 0 && count_bits(0x8000000000000001ull) == 2);
+
 inline constexpr int LINE_DIRECTIONS = 8;
 inline constexpr std::array<int, LINE_DIRECTIONS> line_steps = {1, -1, 10, -10, 9, -9, 11, -11};
 
