@@ -52,6 +52,15 @@ for _ in $(seq 1 600); do
 done
 kill "$xboard_pid" 2>/dev/null
 wait "$xboard_pid" 2>/dev/null
+# XBoard itself (below xvfb-run) saves the game as it goes down, which can be after the
+# wait returns on a loaded machine: wait for the file to be there and stop growing.
+last=-1
+for _ in $(seq 1 100); do
+  size=$(stat -c %s "$analysed" 2>/dev/null || echo 0)
+  [ "$size" -gt 0 ] && [ "$size" -eq "$last" ] && break
+  last=$size
+  sleep 0.2
+done
 
 [ -s "$analysed" ] || { fail "no analysed game saved"; cat "$work/xboard.out"; }
 cat "$analysed"
