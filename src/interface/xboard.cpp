@@ -6,12 +6,15 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "interface/book_setting.h"
 #include "interface/cli_info.h"
 #include "interface/xboard_report.h"
 #include "interface/console.h"
 #include "interface/edit.h"
 #include "interface/move_entry.h"
+#include "interface/option_table.h"
 #include "search/game.h"
 #include "position/board.h"
 #include "position/fen.h"
@@ -93,10 +96,64 @@ void set_side(int wanted) {
     if (pos.side != wanted) flip_side();
 }
 
+// ---- Options and the book ------------------------------------------------------------
+
+// One feature line per option of the table that the protocol offers.
+void print_option_features() {
+    for (const UciOption& o : option_table()) {
+        if (o.xboard == XboardOffer::No) continue;
+        std::printf("feature option=\"%s ", o.name);
+        switch (o.type) {
+        case OptionType::Spin: std::printf("-spin %d %d %d", o.default_value, o.min, o.max); break;
+        case OptionType::Check: std::printf("-check %d", o.default_value); break;
+        case OptionType::Button: std::fputs("-button", stdout); break;
+        case OptionType::String: std::printf("%s %s", o.xboard == XboardOffer::AsFile ? "-file" : "-string", o.default_text); break;
+        }
+        std::fputs("\"\n", stdout);
+    }
+}
+
+// "option NAME=VALUE", or "option NAME" for a button, set through the option table.
+void cmd_option(const char* line) {
+    std::string text = std::strstr(line, "option") + std::strlen("option");
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    const std::size_t start = text.find_first_not_of(' ');
+    text.erase(0, start == std::string::npos ? text.size() : start);
+    const std::size_t equals = text.find('=');
+    const std::string name = text.substr(0, equals);
+    const std::string value = equals == std::string::npos ? "" : text.substr(equals + 1);
+    if (const UciOption* o = find_option(name)) set_option(*o, value);
+    else std::printf("Error (unknown option): %s\n", name.c_str());
+}
+
+void tell_user_error(const std::string& text) { std::printf("tellusererror %s\n", text.c_str()); }
+
+// bk: the book's moves here and the chance of each being played, as lines that start
+// with blanks and end with an empty one, which XBoard shows as they are.
+void cmd_bk() {
+    OpeningBook* book = book_in_play();
+    const std::vector<BookMove> moves = book ? book->moves_here() : std::vector<BookMove>{};
+    std::uint64_t total = 0;
+    const std::vector<std::uint64_t> shares = OpeningBook::shares(moves, total);
+    if (book == nullptr) std::fputs("  no book in use\n", stdout);
+    else if (moves.empty()) std::fputs("  no book move in this position\n", stdout);
+    char from[3], to[3];
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const BookMove& m = moves[i];
+        std::printf("  %s%s", square_name(m.from, from), square_name(m.to, to));
+        if (m.promotion != 0) std::putchar(protocol_piece_letters[m.promotion]);
+        std::printf("  %3llu%%  (weight %d)\n", static_cast<unsigned long long>((shares[i] * 100 + total / 2) / total), m.weight);
+    }
+    std::fputs("\n", stdout);
+}
+
+// ---- Features -------------------------------------------------------------------------
+
 void print_features() {
     std::printf("feature name=0 myname=\"Tolvera II %s\"\n", TOLVERA_VERSION);
     std::fputs("feature setboard=1 playother=1 colors=0 reuse=0\n", stdout);
     std::fputs("feature analyze=0 ping=1 draw=0 variants=0\n", stdout);
+    print_option_features();
     std::fputs("feature sigint=0 sigterm=0 ics=0 done=1\n", stdout);
 }
 
@@ -159,7 +216,7 @@ bool poll_input() {
 void think_answering_pings(LoopState& st) {
     pinged_state = &st;
     input_hook = poll_input;
-    think(level_limits());
+    think(playing_limits());
     input_hook = nullptr;
 }
 
@@ -227,6 +284,10 @@ void handle(LoopState& st, char* line, char* word) {
     } else if (w == "time") {
         read_number(line, "time %lld", st.time_cs);
         time_limit = time_budget(st.tc, st.time_cs);
+    } else if (w == "option") {
+        cmd_option(line);
+    } else if (w == "bk") {
+        cmd_bk();
     } else if (w == "post") {
         post_thinking = 1;
     } else if (w == "nopost") {
@@ -253,6 +314,7 @@ void handle(LoopState& st, char* line, char* word) {
 
 void xboard_loop() {
     set_report(xboard_report());
+    option_refused = tell_user_error;
     LoopState st;
     char line[XBOARD_LINE_SIZE];
     char word[XBOARD_LINE_SIZE];

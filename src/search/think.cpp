@@ -10,6 +10,7 @@
 #include "search/game.h"
 #include "position/attack.h"
 #include "position/board.h"
+#include "position/book.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "search/clock.h"
@@ -412,6 +413,21 @@ RootMove expected_reply() {
     return found;
 }
 
+// The book's move for the position, when the limits give a book and the position is
+// in it: its index in the root list, generated afresh (ply 0), or -1.
+int book_root_move() {
+    if (limits.book == nullptr || limits.pondering) return -1;
+    tree.ply = 0;
+    BookMove chosen;
+    if (!limits.book->choose(chosen)) return -1;
+    prepare_root();
+    for (int i = root_begin(); i < root_end(); ++i) {
+        const Move& m = tree.moves[i];
+        if (m.from == chosen.from && m.to == chosen.to && m.promotion == chosen.promotion && root_move_legal(i)) return i;
+    }
+    return -1;  // the book's lookup found it legal, so the root list has it: not reached
+}
+
 }  // namespace
 
 void think(const SearchLimits& given) {
@@ -431,6 +447,20 @@ void think(const SearchLimits& given) {
     }
     // A mated side goes on: no root move is legal, the score stays at or below
     // -32000 and it resigns below.
+
+    if (const int book = book_root_move(); book >= 0) {
+        // Played as a searched move is, with nothing searched to report or announce.
+        report().book_move(book);
+        report().chosen_move(book);
+        make_move(book);
+        if (ponder_enabled) {
+            SearchLimits on_their_time = given;
+            on_their_time.pondering = true;
+            think(on_their_time);
+        }
+        if (!test_mode) report().side_banner();
+        return;
+    }
 
     const int score = run_search(legal_moves);
 
@@ -468,6 +498,11 @@ void think(const SearchLimits& given) {
 RootResult search_position(const SearchLimits& given) {
     limits = given;
     RootResult result;
+    if (const int book = book_root_move(); book >= 0) {
+        report().book_move(book);
+        result.best = book;
+        return result;
+    }
     const int legal_moves = prepare_root();
     if (legal_moves == 0) return result;
     result.score = run_search(legal_moves);

@@ -1,0 +1,38 @@
+// The options a front end can set: one table, defined in uci.cpp, that the UCI listing
+// and setoption read and from which the xboard loop makes its option features and sets
+// its "option" commands, so that what is offered and what is accepted cannot drift apart.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class OptionType { Spin, Check, Button, String };
+// How the xboard loop offers an option: not at all (Hash and Threads have the protocol's
+// own memory and cores, Ponder its hard and easy, MultiPV no lines to show there), in the
+// form of its type, or a string as a file name (XBoard then offers a file chooser).
+enum class XboardOffer { No, AsType, AsFile };
+
+struct UciOption {
+    const char* name;
+    OptionType type;
+    int default_value = 0;  // a check's: 0 false, 1 true
+    int min = 0, max = 0;   // a spin's range: a value outside it is clamped into it
+    int (*current)() = nullptr;  // a spin's value now, kept when the value sent is no number
+    void (*set)(int value) = nullptr;
+    XboardOffer xboard = XboardOffer::No;
+    const char* default_text = "";                      // a string's
+    void (*set_text)(const std::string& value) = nullptr;  // a string's setter
+};
+
+const std::vector<UciOption>& option_table();
+// The option of that name, compared without case; null when there is none.
+const UciOption* find_option(std::string_view name);
+// Sets the option from the value as either protocol sends it: a spin's number, a
+// check's true/false (UCI) or 1/0 (xboard), a string's text ("<empty>" for none, as
+// some front ends send it), nothing for a button.
+void set_option(const UciOption& option, const std::string& value);
+
+// Where a setter's refusal goes: the loop in charge installs its protocol's form (an
+// info string, a tellusererror line); by default standard output as it stands.
+extern void (*option_refused)(const std::string& text);
