@@ -159,6 +159,7 @@ std::vector<BadBook> bad_books(const TempDir& dir) {
     return {
         {dir.path() + "/missing.bin", BookRefusal::CannotOpen},
         {dir.path(), BookRefusal::ReadFailed},  // a directory
+        {"/dev/null", BookRefusal::NotAFile},
         {dir.write("empty.bin", {}), BookRefusal::Empty},
         {dir.write("cut.bin", cut), BookRefusal::Truncated},
         {dir.write("text.pgn", text), BookRefusal::Truncated},
@@ -543,15 +544,21 @@ TEST(BookConsole, LibroSetsTheBookAndSaysSoInSpanish) {
     ConsoleSession c;
     TempDir dir;
     const std::vector<BadBook> bad = bad_books(dir);
+    const auto path = [&](BookRefusal refusal) {
+        return std::find_if(bad.begin(), bad.end(), [&](const BadBook& b) { return b.refusal == refusal; })->path;
+    };
+    const std::string missing = path(BookRefusal::CannotOpen), empty = path(BookRefusal::Empty),
+                      unsorted = path(BookRefusal::Unsorted);
     const struct {
         std::string line;
         std::string reply;
     } steps[] = {
         {"libro", "Falta el nombre del fichero: libro FICHERO, o libro no\n"},
-        {"libro " + bad[0].path, "No se pudo usar el libro " + bad[0].path +
+        {"libro " + missing, "No se pudo usar el libro " + missing +
                                      ": no se puede abrir (No such file or directory); se juega sin libro\n"},
-        {"libro " + bad[2].path, "No se pudo usar el libro " + bad[2].path + ": el fichero esta vacio; se juega sin libro\n"},
-        {"libro " + bad[5].path, "No se pudo usar el libro " + bad[5].path +
+        {"libro " + empty, "No se pudo usar el libro " + empty + ": el fichero esta vacio; se juega sin libro\n"},
+        {"libro /dev/null", "No se pudo usar el libro /dev/null: no es un fichero normal; se juega sin libro\n"},
+        {"libro " + unsorted, "No se pudo usar el libro " + unsorted +
                                      ": no es un libro polyglot (sus claves no estan en orden); se juega sin libro\n"},
         {"LIBRO " + FIXTURE, "Libro de aperturas " + FIXTURE + ": 81 entradas\n"},
     };

@@ -28,6 +28,7 @@ std::string refusal_reason(const BookLoad& load) {
     case BookRefusal::None: return "";
     case BookRefusal::CannotOpen: return std::string("cannot open it (") + std::strerror(load.error_number) + ")";
     case BookRefusal::ReadFailed: return std::string("cannot read it (") + std::strerror(load.error_number) + ")";
+    case BookRefusal::NotAFile: return "not a regular file";
     case BookRefusal::Empty: return "the file is empty";
     case BookRefusal::TooLarge: return "larger than " + std::to_string(BOOK_MAX_BYTES >> 20) + " MB";
     case BookRefusal::Truncated:

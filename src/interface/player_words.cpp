@@ -53,6 +53,7 @@ std::string book_refusal_reason(const BookLoad& load) {
     case BookRefusal::None: break;
     case BookRefusal::CannotOpen: return std::string("no se puede abrir (") + std::strerror(load.error_number) + ")";
     case BookRefusal::ReadFailed: return std::string("no se puede leer (") + std::strerror(load.error_number) + ")";
+    case BookRefusal::NotAFile: return "no es un fichero normal";
     case BookRefusal::Empty: return "el fichero esta vacio";
     case BookRefusal::TooLarge: return "mide mas de " + std::to_string(BOOK_MAX_BYTES >> 20) + " MB";
     case BookRefusal::Truncated:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <new>
+#include <sys/stat.h>
 
 #include "position/board.h"
 #include "position/move_finder.h"
@@ -19,6 +21,23 @@ std::uint64_t big_endian(const unsigned char* p, int bytes) {
 
 // The format's square numbers: a1 = 0, b1 = 1 ... h8 = 63.
 int mailbox_square(int format_square) { return square_of(format_square % 8 + 1, format_square / 8 + 1); }
+
+// Entries from their bytes, 16 each, onto `out`.
+void append_entries(std::vector<BookEntry>& out, const unsigned char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* p = bytes + i * BOOK_ENTRY_BYTES;
+        out.push_back({big_endian(p, 8), static_cast<std::uint16_t>(big_endian(p + 8, 2)),
+                       static_cast<std::uint16_t>(big_endian(p + 10, 2)), static_cast<std::uint32_t>(big_endian(p + 12, 4))});
+    }
+}
+
+// The refusal a file's size alone earns, set in `load`; false when the size is fine.
+bool size_refusal(BookLoad& load) {
+    if (load.bytes == 0) load.refusal = BookRefusal::Empty;
+    else if (load.bytes > BOOK_MAX_BYTES) load.refusal = BookRefusal::TooLarge;
+    else if (load.bytes % BOOK_ENTRY_BYTES != 0) load.refusal = BookRefusal::Truncated;
+    return load.refusal != BookRefusal::None;
+}
 
 // One random seed per process from the system, so that games differ from run to run.
 std::uint64_t system_seed() {
@@ -47,19 +66,43 @@ OpeningBook::OpeningBook() : random_(system_seed()) {}
 BookLoad OpeningBook::load(const std::string& path) {
     entries_.clear();
     BookLoad result;
+    // Only a regular file: a device or a pipe (the engine's own input among them) could
+    // block or never end.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        result.refusal = BookRefusal::CannotOpen;
+        result.error_number = errno;
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.refusal = S_ISDIR(info.st_mode) ? BookRefusal::ReadFailed : BookRefusal::NotAFile;
+        result.error_number = S_ISDIR(info.st_mode) ? EISDIR : 0;
+        return result;
+    }
+    result.bytes = static_cast<std::size_t>(info.st_size);
+    if (size_refusal(result)) return result;
+
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         result.refusal = BookRefusal::CannotOpen;
         result.error_number = errno;
         return result;
     }
-    std::vector<unsigned char> bytes;
-    unsigned char chunk[1 << 16];
-    for (;;) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (bytes.size() > BOOK_MAX_BYTES) break;
-        if (got < sizeof chunk) break;
+    std::vector<BookEntry> read;
+    std::vector<unsigned char> chunk(BOOK_ENTRY_BYTES * 4096);
+    std::size_t bytes = 0;
+    try {
+        read.reserve(result.bytes / BOOK_ENTRY_BYTES);
+        // A regular file gives whole chunks up to its end, so only the last one can end
+        // in part of an entry: then the size, counted here, says the file is cut.
+        for (std::size_t got; bytes <= BOOK_MAX_BYTES && (got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;) {
+            bytes += got;
+            append_entries(read, chunk.data(), got / BOOK_ENTRY_BYTES);
+        }
+    } catch (const std::bad_alloc&) {
+        std::fclose(file);
+        result.refusal = BookRefusal::TooLarge;
+        return result;
     }
     const bool failed = std::ferror(file) != 0;
     const int error_number = errno;
@@ -69,24 +112,23 @@ BookLoad OpeningBook::load(const std::string& path) {
         result.error_number = error_number;
         return result;
     }
-    return take(std::move(bytes));
+    // The file may have changed since its size was taken.
+    result.bytes = bytes;
+    if (size_refusal(result)) return result;
+    return keep_if_sorted(std::move(read), result);
 }
 
-BookLoad OpeningBook::take(std::vector<unsigned char> bytes) {
+BookLoad OpeningBook::take(const std::vector<unsigned char>& bytes) {
     entries_.clear();
     BookLoad result;
     result.bytes = bytes.size();
-    if (bytes.empty()) result.refusal = BookRefusal::Empty;
-    else if (bytes.size() > BOOK_MAX_BYTES) result.refusal = BookRefusal::TooLarge;
-    else if (bytes.size() % BOOK_ENTRY_BYTES != 0) result.refusal = BookRefusal::Truncated;
-    if (result.refusal != BookRefusal::None) return result;
+    if (size_refusal(result)) return result;
+    std::vector<BookEntry> read;
+    append_entries(read, bytes.data(), bytes.size() / BOOK_ENTRY_BYTES);
+    return keep_if_sorted(std::move(read), result);
+}
 
-    std::vector<BookEntry> read(bytes.size() / BOOK_ENTRY_BYTES);
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        const unsigned char* p = bytes.data() + i * BOOK_ENTRY_BYTES;
-        read[i] = {big_endian(p, 8), static_cast<std::uint16_t>(big_endian(p + 8, 2)),
-                   static_cast<std::uint16_t>(big_endian(p + 10, 2)), static_cast<std::uint32_t>(big_endian(p + 12, 4))};
-    }
+BookLoad OpeningBook::keep_if_sorted(std::vector<BookEntry> read, BookLoad result) {
     // The lookup is a binary search; keys out of order would hide entries silently.
     const auto by_key = [](const BookEntry& a, const BookEntry& b) { return a.key < b.key; };
     if (!std::is_sorted(read.begin(), read.end(), by_key)) {

@@ -31,8 +31,9 @@ enum class BookRefusal {
     None,
     CannotOpen,  // missing, or no permission: `error_number` says which
     ReadFailed,  // opened but not read (a directory, an I/O error): `error_number`
+    NotAFile,    // a device, a pipe or a socket: never read
     Empty,
-    TooLarge,    // over BOOK_MAX_BYTES
+    TooLarge,    // over BOOK_MAX_BYTES, or more than the memory there is
     Truncated,   // a size that is no whole number of entries
     Unsorted,    // the keys do not rise: no book of this format, or a damaged one
 };
@@ -50,7 +51,7 @@ public:
     // book is empty afterwards: a front end then plays on without one.
     BookLoad load(const std::string& path);
     // The entries given as they are; the same checks as load (for tests and fuzzing).
-    BookLoad take(std::vector<unsigned char> bytes);
+    BookLoad take(const std::vector<unsigned char>& bytes);
     void clear() { entries_.clear(); }
     bool empty() const { return entries_.empty(); }
     std::size_t size() const { return entries_.size(); }
@@ -70,6 +71,7 @@ public:
     void seed(std::uint64_t value) { random_.seed(value); }
 
 private:
+    BookLoad keep_if_sorted(std::vector<BookEntry> read, BookLoad result);
     std::vector<BookEntry> entries_;
     std::mt19937_64 random_;
 };
