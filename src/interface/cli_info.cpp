@@ -24,6 +24,7 @@ constexpr const char* HELP_TEXT =
     "  fen FEN            set the position up (refused as xboard's setboard refuses it)\n"
     "  pgn                the game as PGN\n"
     "  guardar FICHERO    write the game as PGN into the file FICHERO\n"
+    "  libro FICHERO      play from the polyglot opening book FICHERO; libro no: none\n"
     "\n"
     "--threads N searches with N threads (1 to the machine's, at most 64) sharing one\n"
     "hash table; given first, it holds for the console, the protocol and bench.\n"
