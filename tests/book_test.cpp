@@ -487,7 +487,7 @@ TEST(BookUci, ABadFileIsSaidOnceAndTheEnginePlaysOnWithoutABook) {
 TEST(BookXboard, OptionFeaturesSetTheBookWhoseMovesComeWithABookLine) {
     XboardSession x;
     EXPECT_NE(x.start.find("feature option=\"OwnBook -check 0\"\n"), std::string::npos) << x.start;
-    EXPECT_NE(x.start.find("feature option=\"BookFile -file \"\n"), std::string::npos) << x.start;
+    EXPECT_NE(x.start.find("feature option=\"BookFile -string \"\n"), std::string::npos) << x.start;
     EXPECT_EQ(x.say("bk"), "  no book in use\n\n");
     EXPECT_EQ(x.say("option OwnBook=1"), "");
     EXPECT_EQ(x.say("option BookFile=" + FIXTURE), "");

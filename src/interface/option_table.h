@@ -8,10 +8,12 @@
 #include <vector>
 
 enum class OptionType { Spin, Check, Button, String };
-// How the xboard loop offers an option: not at all (Hash and Threads have the protocol's
-// own memory and cores, Ponder its hard and easy, MultiPV no lines to show there), in the
-// form of its type, or a string as a file name (XBoard then offers a file chooser).
-enum class XboardOffer { No, AsType, AsFile };
+// Whether the xboard loop offers an option, in the form of its type: not Hash and Threads
+// (the protocol has its own memory and cores), Ponder (its hard and easy) or MultiPV (its
+// thinking lines show one line). A file name is offered as a -string, not a -file: XBoard
+// forgets a -file value set with -firstOptions when it restarts the engine for the next
+// game (it sent "option BookFile=" from the second game on), and keeps a -string's.
+enum class XboardOffer { No, Yes };
 
 struct UciOption {
     const char* name;

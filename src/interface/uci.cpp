@@ -180,7 +180,7 @@ const std::vector<UciOption>& option_table() {
              if (tt_resize_mb(mb)) options.hash_mb = mb;
              else info_string("not enough memory for a table of " + std::to_string(mb) + " MB; the table stays as it was");
          }},
-        {"Clear Hash", OptionType::Button, 0, 0, 0, nullptr, [](int) { clear_tables(); }, XboardOffer::AsType},
+        {"Clear Hash", OptionType::Button, 0, 0, 0, nullptr, [](int) { clear_tables(); }, XboardOffer::Yes},
         // Front ends send it to say whether they will ponder; the engine ponders only
         // when told "go ponder", so there is nothing to keep.
         {"Ponder", OptionType::Check, 0, 0, 1, nullptr, [](int) {}},
@@ -188,8 +188,8 @@ const std::vector<UciOption>& option_table() {
          [](int lines) { options.multipv = lines; }},
         {"Threads", OptionType::Spin, 1, 1, max_search_threads(), [] { return search_threads; },
          [](int count) { set_search_threads(count); }},
-        {"OwnBook", OptionType::Check, 0, 0, 1, nullptr, [](int on) { own_book = on != 0; }, XboardOffer::AsType},
-        {.name = "BookFile", .type = OptionType::String, .xboard = XboardOffer::AsFile, .set_text = set_book_option},
+        {"OwnBook", OptionType::Check, 0, 0, 1, nullptr, [](int on) { own_book = on != 0; }, XboardOffer::Yes},
+        {.name = "BookFile", .type = OptionType::String, .xboard = XboardOffer::Yes, .set_text = set_book_option},
     };
     return table;
 }

@@ -107,7 +107,7 @@ void print_option_features() {
         case OptionType::Spin: std::printf("-spin %d %d %d", o.default_value, o.min, o.max); break;
         case OptionType::Check: std::printf("-check %d", o.default_value); break;
         case OptionType::Button: std::fputs("-button", stdout); break;
-        case OptionType::String: std::printf("%s %s", o.xboard == XboardOffer::AsFile ? "-file" : "-string", o.default_text); break;
+        case OptionType::String: std::printf("-string %s", o.default_text); break;
         }
         std::fputs("\"\n", stdout);
     }
