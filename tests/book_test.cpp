@@ -487,7 +487,7 @@ TEST(BookUci, ABadFileIsSaidOnceAndTheEnginePlaysOnWithoutABook) {
 TEST(BookXboard, OptionFeaturesSetTheBookWhoseMovesComeWithABookLine) {
     XboardSession x;
     EXPECT_NE(x.start.find("feature option=\"OwnBook -check 0\"\n"), std::string::npos) << x.start;
-    EXPECT_NE(x.start.find("feature option=\"BookFile -string \"\n"), std::string::npos) << x.start;
+    EXPECT_NE(x.start.find("feature option=\"BookFile -string <empty>\"\n"), std::string::npos) << x.start;
     EXPECT_EQ(x.say("bk"), "  no book in use\n\n");
     EXPECT_EQ(x.say("option OwnBook=1"), "");
     EXPECT_EQ(x.say("option BookFile=" + FIXTURE), "");
@@ -512,6 +512,8 @@ TEST(BookXboard, OptionFeaturesSetTheBookWhoseMovesComeWithABookLine) {
     EXPECT_TRUE(contains(fixture_moves_after("d2d4"), m[1])) << m[1];
     EXPECT_EQ(x.say("setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1"), "");
     EXPECT_EQ(x.say("bk"), "  no book move in this position\n\n");
+    EXPECT_EQ(x.say("option BookFile=<empty>"), "");  // the default XBoard sends back
+    EXPECT_EQ(x.say("bk"), "  no book in use\n\n");
 
     TempDir dir;
     for (const BadBook& bad : bad_books(dir)) {

@@ -12,7 +12,7 @@ enum class OptionType { Spin, Check, Button, String };
 // (the protocol has its own memory and cores), Ponder (its hard and easy) or MultiPV (its
 // thinking lines show one line). A file name is offered as a -string, not a -file: XBoard
 // forgets a -file value set with -firstOptions when it restarts the engine for the next
-// game (it sent "option BookFile=" from the second game on), and keeps a -string's.
+// game (it sent the default from the second game on), and keeps a -string's.
 enum class XboardOffer { No, Yes };
 
 struct UciOption {

@@ -107,7 +107,9 @@ void print_option_features() {
         case OptionType::Spin: std::printf("-spin %d %d %d", o.default_value, o.min, o.max); break;
         case OptionType::Check: std::printf("-check %d", o.default_value); break;
         case OptionType::Button: std::fputs("-button", stdout); break;
-        case OptionType::String: std::printf("-string %s", o.default_text); break;
+        // An empty default as UCI writes it: XBoard here crashed now and then when a
+        // -string with nothing after it was set from -firstOptions.
+        case OptionType::String: std::printf("-string %s", *o.default_text ? o.default_text : "<empty>"); break;
         }
         std::fputs("\"\n", stdout);
     }
