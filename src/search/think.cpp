@@ -428,6 +428,17 @@ int book_root_move() {
     return -1;  // the book's lookup found it legal, so the root list has it: not reached
 }
 
+// The ponder search after the engine's move, when pondering is on: the same limits on
+// the opponent's time, for the position after the move; its value is what it leaves in
+// the table. True when it ran.
+bool ponder_after_move(const SearchLimits& given) {
+    if (ponder_enabled == 0) return false;
+    SearchLimits on_their_time = given;
+    on_their_time.pondering = true;
+    think(on_their_time);
+    return true;
+}
+
 }  // namespace
 
 void think(const SearchLimits& given) {
@@ -453,11 +464,7 @@ void think(const SearchLimits& given) {
         report().book_move(book);
         report().chosen_move(book);
         make_move(book);
-        if (ponder_enabled) {
-            SearchLimits on_their_time = given;
-            on_their_time.pondering = true;
-            think(on_their_time);
-        }
+        ponder_after_move(given);
         if (!test_mode) report().side_banner();
         return;
     }
@@ -478,14 +485,7 @@ void think(const SearchLimits& given) {
     report().statistics();
 
     make_move(head);
-    // The ponder search: the same limits on the opponent's time, for the position after
-    // the move; its value is what it leaves in the table.
-    const bool pondered = ponder_enabled != 0;
-    if (pondered) {
-        SearchLimits on_their_time = given;
-        on_their_time.pondering = true;
-        think(on_their_time);
-    }
+    const bool pondered = ponder_after_move(given);
     if (!test_mode) report().side_banner();
 
     // A search followed by pondering announces no mate.
