@@ -487,7 +487,7 @@ TEST(BookUci, ABadFileIsSaidOnceAndTheEnginePlaysOnWithoutABook) {
 TEST(BookXboard, OptionFeaturesSetTheBookWhoseMovesComeWithABookLine) {
     XboardSession x;
     EXPECT_NE(x.start.find("feature option=\"OwnBook -check 0\"\n"), std::string::npos) << x.start;
-    EXPECT_NE(x.start.find("feature option=\"BookFile -string <empty>\"\n"), std::string::npos) << x.start;
+    EXPECT_NE(x.start.find("feature option=\"BookFile -file <empty>\"\n"), std::string::npos) << x.start;
     EXPECT_EQ(x.say("bk"), "  no book in use\n\n");
     EXPECT_EQ(x.say("option OwnBook=1"), "");
     EXPECT_EQ(x.say("option BookFile=" + FIXTURE), "");
@@ -579,4 +579,43 @@ TEST(BookConsole, LibroSetsTheBookAndSaysSoInSpanish) {
     const std::string searched = c.say("c2c4");
     EXPECT_EQ(searched.find("libro"), std::string::npos) << searched;
     EXPECT_NE(searched.find("Mi jugada: "), std::string::npos) << searched;
+}
+
+TEST(BookCommandLine, BookBeforeTheModeHoldsForTheRunAndABadOneIsSaidOnStandardError) {
+    {
+        UciSession u({"--book", FIXTURE, "uci"});
+        u.engine.send("uci");
+        const std::string listing = u.engine.read_until("uciok\n");
+        EXPECT_NE(listing.find("option name OwnBook type check default true\n"), std::string::npos) << listing;
+        EXPECT_NE(listing.find("option name BookFile type string default " + FIXTURE + "\n"), std::string::npos) << listing;
+        EXPECT_NE(u.search("go depth 2").find("info string book move"), std::string::npos);
+        EXPECT_EQ(u.engine.stderr_text(), "");
+    }
+    {
+        // The book is the options' default, which XBoard sends back at every restart.
+        XboardSession x(XboardSession::Opening::Features, {"--threads", "1", "--book", FIXTURE});
+        EXPECT_NE(x.start.find("feature option=\"OwnBook -check 1\"\n"), std::string::npos) << x.start;
+        EXPECT_NE(x.start.find("feature option=\"BookFile -file " + FIXTURE + "\"\n"), std::string::npos) << x.start;
+        EXPECT_EQ(x.say("option OwnBook=1"), "");
+        EXPECT_EQ(x.say("option BookFile=" + FIXTURE), "");
+        EXPECT_EQ(x.say("post"), "");
+        const std::string out = x.until_move("e2e4");
+        EXPECT_TRUE(std::regex_match(out, std::regex("0 0 0 0 (e7e5|c7c5|e7e6) \\(book\\)\nmove [a-h1-8]{4}  \n"))) << out;
+    }
+    {
+        UciSession u({"--book", "/nonexistent/book.bin", "uci"});
+        u.engine.send("uci");
+        const std::string listing = u.engine.read_until("uciok\n");
+        EXPECT_NE(listing.find("option name BookFile type string default <empty>\n"), std::string::npos) << listing;
+        const std::string out = u.search("go depth 2");
+        EXPECT_EQ(out.find("book"), std::string::npos) << out;
+        EXPECT_NE(out.find("bestmove"), std::string::npos) << out;
+        EXPECT_EQ(u.engine.stderr_text(),
+                  "tolvera: book /nonexistent/book.bin: cannot open it (No such file or directory); playing without a book\n");
+    }
+    EngineProcess missing({"--book"});
+    missing.close_stdin();
+    EXPECT_EQ(missing.read_to_end(), "");
+    EXPECT_EQ(missing.wait_exit(), 2);
+    EXPECT_EQ(missing.stderr_text(), "tolvera: --book needs a file\n");
 }

@@ -19,7 +19,7 @@ const std::string FEATURES =
     "feature analyze=0 ping=1 draw=0 variants=0\n"
     "feature option=\"Clear Hash -button\"\n"
     "feature option=\"OwnBook -check 0\"\n"
-    "feature option=\"BookFile -string <empty>\"\n"
+    "feature option=\"BookFile -file <empty>\"\n"
     "feature sigint=0 sigterm=0 ics=0 done=1\n";
 const std::regex MOVE_LINE("move [a-h][1-8][a-h][1-8][qrbn]?  \n");
 

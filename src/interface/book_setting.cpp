@@ -4,6 +4,7 @@
 
 bool own_book = false;
 std::string book_path;
+std::string book_by_default;
 
 OpeningBook& engine_book() {
     static OpeningBook book;

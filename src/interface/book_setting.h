@@ -10,6 +10,9 @@
 OpeningBook& engine_book();
 extern bool own_book;         // play from the book (OwnBook; libro FICHERO sets it, libro no clears it)
 extern std::string book_path; // the file last set, whether it could be read or not
+// The book given on the command line (--book) once it was read: the default of the
+// options, and so what a front end that re-sends the defaults sets again; else empty.
+extern std::string book_by_default;
 
 // Reads the book at path in place of the one held (an empty path: no book); on a
 // refusal the engine has no book until another is set.

@@ -8,12 +8,15 @@
 #include <vector>
 
 enum class OptionType { Spin, Check, Button, String };
-// Whether the xboard loop offers an option, in the form of its type: not Hash and Threads
-// (the protocol has its own memory and cores), Ponder (its hard and easy) or MultiPV (its
-// thinking lines show one line). A file name is offered as a -string, not a -file: XBoard
-// forgets a -file value set with -firstOptions when it restarts the engine for the next
-// game (it sent the default from the second game on), and keeps a -string's.
-enum class XboardOffer { No, Yes };
+// Whether the xboard loop offers an option, and how: not Hash and Threads (the protocol
+// has its own memory and cores), Ponder (its hard and easy) or MultiPV (its thinking
+// lines show one line); the others in the form of their type, a file name as a -file.
+// XBoard here sends every option's value again when it restarts the engine for the next
+// game: for a -file given with -firstOptions the default it was offered, not the value;
+// a -string's value it kept, but then crashed now and then (a quarter of the runs with a
+// 30-character path). So a file stays a -file, and a book for every game is given on the
+// command line (--book FILE), which makes it the default.
+enum class XboardOffer { No, Yes, AsFile };
 
 struct UciOption {
     const char* name;
@@ -23,9 +26,17 @@ struct UciOption {
     int (*current)() = nullptr;  // a spin's value now, kept when the value sent is no number
     void (*set)(int value) = nullptr;
     XboardOffer xboard = XboardOffer::No;
-    const char* default_text = "";                      // a string's
     void (*set_text)(const std::string& value) = nullptr;  // a string's setter
+    // A default that the command line sets (--book): the check's and the string's now.
+    // Null: default_value, and an empty string.
+    int (*default_now)() = nullptr;
+    const char* (*default_text)() = nullptr;
 };
+
+// The default an option is listed with (UCI's "default", xboard's feature value).
+int option_default(const UciOption& option);
+// A string option's default; "<empty>" for none, the word UCI front ends send for it.
+std::string option_default_text(const UciOption& option);
 
 const std::vector<UciOption>& option_table();
 // The option of that name, compared without case; null when there is none.

@@ -188,10 +188,21 @@ const std::vector<UciOption>& option_table() {
          [](int lines) { options.multipv = lines; }},
         {"Threads", OptionType::Spin, 1, 1, max_search_threads(), [] { return search_threads; },
          [](int count) { set_search_threads(count); }},
-        {"OwnBook", OptionType::Check, 0, 0, 1, nullptr, [](int on) { own_book = on != 0; }, XboardOffer::Yes},
-        {.name = "BookFile", .type = OptionType::String, .xboard = XboardOffer::Yes, .set_text = set_book_option},
+        // The book given on the command line is the default, so that a front end that
+        // sends every option's default when it restarts the engine keeps it.
+        {.name = "OwnBook", .type = OptionType::Check, .max = 1, .set = [](int on) { own_book = on != 0; },
+         .xboard = XboardOffer::Yes, .default_now = [] { return book_by_default.empty() ? 0 : 1; }},
+        {.name = "BookFile", .type = OptionType::String, .xboard = XboardOffer::AsFile, .set_text = set_book_option,
+         .default_text = [] { return book_by_default.c_str(); }},
     };
     return table;
+}
+
+int option_default(const UciOption& o) { return o.default_now ? o.default_now() : o.default_value; }
+
+std::string option_default_text(const UciOption& o) {
+    const char* text = o.default_text ? o.default_text() : "";
+    return *text ? text : "<empty>";
 }
 
 const UciOption* find_option(std::string_view name) {
@@ -220,17 +231,16 @@ void print_options() {
     for (const UciOption& o : option_table()) {
         switch (o.type) {
         case OptionType::Spin:
-            std::printf("option name %s type spin default %d min %d max %d\n", o.name, o.default_value, o.min, o.max);
+            std::printf("option name %s type spin default %d min %d max %d\n", o.name, option_default(o), o.min, o.max);
             break;
         case OptionType::Check:
-            std::printf("option name %s type check default %s\n", o.name, o.default_value ? "true" : "false");
+            std::printf("option name %s type check default %s\n", o.name, option_default(o) ? "true" : "false");
             break;
         case OptionType::Button:
             std::printf("option name %s type button\n", o.name);
             break;
         case OptionType::String:
-            // The protocol's word for an empty default.
-            std::printf("option name %s type string default %s\n", o.name, *o.default_text ? o.default_text : "<empty>");
+            std::printf("option name %s type string default %s\n", o.name, option_default_text(o).c_str());
             break;
         }
     }
@@ -562,6 +572,7 @@ void uci_reset() {
     if (options.hash_mb != TT_DEFAULT_MB) tt_resize_mb(TT_DEFAULT_MB);
     options = Options{};
     own_book = false;
+    book_by_default.clear();
     set_book_file("");
     input_hook = nullptr;
 }

@@ -104,12 +104,12 @@ void print_option_features() {
         if (o.xboard == XboardOffer::No) continue;
         std::printf("feature option=\"%s ", o.name);
         switch (o.type) {
-        case OptionType::Spin: std::printf("-spin %d %d %d", o.default_value, o.min, o.max); break;
-        case OptionType::Check: std::printf("-check %d", o.default_value); break;
+        case OptionType::Spin: std::printf("-spin %d %d %d", option_default(o), o.min, o.max); break;
+        case OptionType::Check: std::printf("-check %d", option_default(o)); break;
         case OptionType::Button: std::fputs("-button", stdout); break;
-        // An empty default as UCI writes it: XBoard here crashed now and then when a
-        // -string with nothing after it was set from -firstOptions.
-        case OptionType::String: std::printf("-string %s", *o.default_text ? o.default_text : "<empty>"); break;
+        case OptionType::String:
+            std::printf("%s %s", o.xboard == XboardOffer::AsFile ? "-file" : "-string", option_default_text(o).c_str());
+            break;
         }
         std::fputs("\"\n", stdout);
     }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The opening book under a real front end: a book that Debian's polyglot makes from the
-# ECO openings file of pgn-extract, given to the engine with XBoard's -firstOptions as
-# the option features offer it, then a short match against Fairy-Max with the checks of
-# every match (no error or illegal move, every ping answered, every move in the games),
-# and: XBoard set the book at every start of the engine, the engine played book moves,
-# and each one it announced is the move it then played.
+# ECO openings file of pgn-extract, given on the engine's command line (XBoard restarts
+# the engine for every game and forgets a file option set with -firstOptions), then a
+# short match against Fairy-Max with the checks of every match (no error or illegal
+# move, every ping answered, every move in the games), and: XBoard took the option
+# features, the engine played book moves, and each one it announced is the move it then
+# played.
 #
 #   book_match.sh ENGINE [GAMES]
 set -uo pipefail
@@ -20,14 +21,14 @@ eco=/usr/share/pgn-extract/eco.pgn
 book=$work/eco.bin
 polyglot make-book -pgn "$eco" -bin "$book" -min-game 1 >/dev/null 2>&1 && [ -s "$book" ] ||
   { echo "FAIL: polyglot made no book from $eco"; exit 1; }
-first=(-fcp "$engine" -fd "$work" -firstOptions "OwnBook=1,BookFile=$book")
+first=(-fcp "$engine --book $book" -fd "$work")
 
 match book -tc 0:05 -inc 0.1 -xponder
 
 log=$work/book.log
 starts=$(grep -c '>first : xboard' "$log")
-set_book=$(grep -c ">first : option BookFile=$book\$" "$log")
-[ "$set_book" -ge "$starts" ] || fail "the book was set $set_book times for $starts starts of the engine"
+accepted=$(grep -c '>first : accepted option' "$log")
+[ "$accepted" -ge "$starts" ] || fail "XBoard accepted $accepted option features in $starts starts of the engine"
 # A book move is announced by a thinking line "0 0 0 0 MOVE (book)" and played next.
 announced=$(awk '/<first : 0 0 0 0 .* \(book\)$/ { want = $8; next }
                  /<first : move / { if (want != "") { print (want == $5 ? "same" : "other " want " " $5) } want = "" }' "$log")
