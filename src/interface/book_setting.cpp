@@ -31,7 +31,8 @@ std::string refusal_reason(const BookLoad& load) {
     case BookRefusal::ReadFailed: return std::string("cannot read it (") + std::strerror(load.error_number) + ")";
     case BookRefusal::NotAFile: return "not a regular file";
     case BookRefusal::Empty: return "the file is empty";
-    case BookRefusal::TooLarge: return "larger than " + std::to_string(BOOK_MAX_BYTES >> 20) + " MB";
+    case BookRefusal::TooLarge:
+        return "too large (over " + std::to_string(BOOK_MAX_BYTES >> 20) + " MB, or over the memory free)";
     case BookRefusal::Truncated:
         return "cut short (" + std::to_string(load.bytes) + " bytes, not a whole number of 16-byte entries)";
     case BookRefusal::Unsorted: return "not a polyglot book (its keys are out of order)";

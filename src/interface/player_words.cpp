@@ -55,7 +55,8 @@ std::string book_refusal_reason(const BookLoad& load) {
     case BookRefusal::ReadFailed: return std::string("no se puede leer (") + std::strerror(load.error_number) + ")";
     case BookRefusal::NotAFile: return "no es un fichero normal";
     case BookRefusal::Empty: return "el fichero esta vacio";
-    case BookRefusal::TooLarge: return "mide mas de " + std::to_string(BOOK_MAX_BYTES >> 20) + " MB";
+    case BookRefusal::TooLarge:
+        return "es demasiado grande (mas de " + std::to_string(BOOK_MAX_BYTES >> 20) + " MB, o mas que la memoria libre)";
     case BookRefusal::Truncated:
         return "esta cortado (" + std::to_string(load.bytes) + " bytes, no son entradas enteras de 16 bytes)";
     case BookRefusal::Unsorted: return "no es un libro polyglot (sus claves no estan en orden)";

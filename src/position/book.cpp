@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr std::size_t READ_CHUNK_ENTRIES = 4096;  // entries read from the file at a time
+
 std::uint64_t big_endian(const unsigned char* p, int bytes) {
     std::uint64_t v = 0;
     for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
@@ -89,7 +91,7 @@ BookLoad OpeningBook::load(const std::string& path) {
         return result;
     }
     std::vector<BookEntry> read;
-    std::vector<unsigned char> chunk(BOOK_ENTRY_BYTES * 4096);
+    std::vector<unsigned char> chunk(BOOK_ENTRY_BYTES * READ_CHUNK_ENTRIES);
     std::size_t bytes = 0;
     try {
         read.reserve(result.bytes / BOOK_ENTRY_BYTES);
