@@ -138,6 +138,11 @@ public:
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return file;
     }
+    // A file of that size that holds no data on the disk.
+    std::string sparse(const std::string& name, std::size_t size) const {
+        const std::string file = write(name, {});
+        return truncate(file.c_str(), static_cast<off_t>(size)) == 0 ? file : "";
+    }
     const std::string& path() const { return path_; }
 
 private:
@@ -164,6 +169,7 @@ std::vector<BadBook> bad_books(const TempDir& dir) {
         {dir.write("cut.bin", cut), BookRefusal::Truncated},
         {dir.write("text.pgn", text), BookRefusal::Truncated},
         {dir.write("reversed.bin", reversed), BookRefusal::Unsorted},
+        {dir.sparse("huge.bin", BOOK_MAX_BYTES + BOOK_ENTRY_BYTES), BookRefusal::TooLarge},  // refused unread
     };
 }
 
