@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "interface/book_setting.h"
 #include "interface/console.h"
 #include "search/game.h"
 #include "position/board.h"
@@ -62,6 +63,11 @@ void fresh_engine() {
     xboard_mode = 0;
     force_mode = 0;
     fake_ms = 0;
+    // No book from an earlier input, and the same draws from a book every run, so that
+    // an input replays as it ran.
+    own_book = false;
+    set_book_file("");
+    engine_book().seed(0);
 }
 
 void feed_stdin(const std::uint8_t* data, std::size_t size) {

@@ -32,7 +32,8 @@ const std::string HELP =
     " fen              = escribe la posicion en FEN\n"
     " fen FEN          = pone la posicion FEN\n"
     " pgn              = escribe la partida en PGN\n"
-    " guardar FICHERO  = guarda la partida en PGN en FICHERO\n";
+    " guardar FICHERO  = guarda la partida en PGN en FICHERO\n"
+    " libro FICHERO    = juega con el libro de aperturas FICHERO; libro no = sin libro\n";
 
 struct Step {
     std::string line;

@@ -17,6 +17,9 @@ const std::string FEATURES =
     "feature name=0 myname=\"Tolvera II 1.05\"\n"
     "feature setboard=1 playother=1 colors=0 reuse=0\n"
     "feature analyze=1 ping=1 draw=0 variants=0 memory=1 smp=1 nps=1\n"
+    "feature option=\"Clear Hash -button\"\n"
+    "feature option=\"OwnBook -check 0\"\n"
+    "feature option=\"BookFile -file <empty>\"\n"
     "feature sigint=0 sigterm=0 ics=0 done=1\n";
 const std::regex MOVE_LINE("move [a-h][1-8][a-h][1-8][qrbn]?  \n");
 

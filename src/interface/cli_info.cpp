@@ -6,7 +6,7 @@ namespace {
 
 // Kept short: the console's own HELP text and the manual page say the rest.
 constexpr const char* HELP_TEXT =
-    "Usage: tolvera [--threads N] [--help | --version | uci | perft DEPTH [FEN] | bench [DEPTH] | eval [FEN]]\n"
+    "Usage: tolvera [--threads N] [--book FILE] [--help | --version | uci | perft DEPTH [FEN] | bench [DEPTH] | eval [FEN]]\n"
     "\n"
     "Without arguments the engine plays at its Spanish console: type a move (e2e4,\n"
     "e7e8c, or in algebraic notation with Spanish letters: Cf3, Axc6, exd5, e8=D,\n"
@@ -24,9 +24,12 @@ constexpr const char* HELP_TEXT =
     "  fen FEN            set the position up (refused as xboard's setboard refuses it)\n"
     "  pgn                the game as PGN\n"
     "  guardar FICHERO    write the game as PGN into the file FICHERO\n"
+    "  libro FICHERO      play from the polyglot opening book FICHERO; libro no: none\n"
     "\n"
     "--threads N searches with N threads (1 to the machine's, at most 64) sharing one\n"
     "hash table; given first, it holds for the console, the protocol and bench.\n"
+    "--book FILE plays from that polyglot opening book, as the options OwnBook and\n"
+    "BookFile do, for the whole run.\n"
     "\n"
     "Tools:\n"
     "  perft DEPTH [FEN]  count the legal move tree to DEPTH, per root move\n"

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "eval/eval.h"
+#include "interface/book_setting.h"
 #include "interface/console_report.h"
 #include "interface/edit.h"
 #include "interface/move_entry.h"
@@ -77,12 +78,12 @@ void cmd_take_back() {
 
 void cmd_go() {
     force_mode = 0;
-    think(level_limits());
+    think(playing_limits());
 }
 
 void cmd_auto() {
     force_mode = 0;
-    for (int i = 0; i < AUTO_PLAY_MOVES; ++i) think(level_limits());
+    for (int i = 0; i < AUTO_PLAY_MOVES; ++i) think(playing_limits());
 }
 
 void cmd_dos() {
@@ -126,7 +127,7 @@ void console_move(char* line, const char* typed) {
     }
     if (force_mode) return;
     print_side_banner();
-    think(level_limits());
+    think(playing_limits());
 }
 
 }  // namespace
@@ -211,7 +212,8 @@ void print_help() {
                " fen              = escribe la posicion en FEN\n"
                " fen FEN          = pone la posicion FEN\n"
                " pgn              = escribe la partida en PGN\n"
-               " guardar FICHERO  = guarda la partida en PGN en FICHERO\n",
+               " guardar FICHERO  = guarda la partida en PGN en FICHERO\n"
+               " libro FICHERO    = juega con el libro de aperturas FICHERO; libro no = sin libro\n",
                stdout);
 }
 

@@ -69,6 +69,11 @@ public:
         print_move(index);
         std::fputs(MOVE_LINE_TAIL, stdout);
     }
+    void book_move(int index) const override {
+        std::fputs("Jugada del libro de aperturas: ", stdout);
+        print_move(index);
+        std::fputs("\n", stdout);
+    }
     void statistics() const override { print_statistics(); }
     void side_banner() const override {
         std::fputs(pos.side == WHITE ? " BLANCAS JUEGAN \n\n" : " NEGRAS JUEGAN  \n\n", stdout);

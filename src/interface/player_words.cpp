@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "interface/book_setting.h"
 #include "interface/console.h"
 #include "search/report.h"
 #include "interface/game_record.h"
@@ -46,6 +47,43 @@ void save_game(const char* path) {
     std::printf("Partida guardada en %s\n", path);
 }
 
+// Why the book was not taken, in the console's words.
+std::string book_refusal_reason(const BookLoad& load) {
+    switch (load.refusal) {
+    case BookRefusal::None: break;
+    case BookRefusal::CannotOpen: return std::string("no se puede abrir (") + std::strerror(load.error_number) + ")";
+    case BookRefusal::ReadFailed: return std::string("no se puede leer (") + std::strerror(load.error_number) + ")";
+    case BookRefusal::NotAFile: return "no es un fichero normal";
+    case BookRefusal::Empty: return "el fichero esta vacio";
+    case BookRefusal::TooLarge:
+        return "es demasiado grande (mas de " + std::to_string(BOOK_MAX_BYTES >> 20) + " MB, o mas que la memoria libre)";
+    case BookRefusal::Truncated:
+        return "esta cortado (" + std::to_string(load.bytes) + " bytes, no son entradas enteras de 16 bytes)";
+    case BookRefusal::Unsorted: return "no es un libro polyglot (sus claves no estan en orden)";
+    }
+    return "";
+}
+
+// LIBRO FICHERO: that book, and play from it; LIBRO NO: no book.
+void use_book(const char* path) {
+    std::string word(path);
+    upper_case(word.data());
+    if (word == "NO") {
+        own_book = false;
+        set_book_file("");
+        std::fputs("Sin libro de aperturas\n", stdout);
+        return;
+    }
+    const BookLoad load = set_book_file(path);
+    if (load.refusal != BookRefusal::None) {
+        own_book = false;
+        std::printf("No se pudo usar el libro %s: %s; se juega sin libro\n", path, book_refusal_reason(load).c_str());
+        return;
+    }
+    own_book = true;
+    std::printf("Libro de aperturas %s: %zu entradas\n", path, load.entries);
+}
+
 struct PlayerWord {
     std::string_view word;
     void (*run)();
@@ -72,7 +110,8 @@ bool run_player_word(const char* upper_line, const char* typed, bool whole) {
     }
     const char* record = argument_of("FEN", upper_line, typed);
     const char* path = argument_of("GUARDAR", upper_line, typed);
-    if (!record && !path) return false;
+    const char* book = argument_of("LIBRO", upper_line, typed);
+    if (!record && !path && !book) return false;
     // A cut line would set up, or write to, what was not typed.
     if (!whole) {
         std::fputs("Linea demasiado larga: no se ha hecho nada\n", stdout);
@@ -81,6 +120,9 @@ bool run_player_word(const char* upper_line, const char* typed, bool whole) {
     if (record) {
         if (*record == '\0') print_fen();
         else setup_typed_fen(record);
+    } else if (book) {
+        if (*book == '\0') std::fputs("Falta el nombre del fichero: libro FICHERO, o libro no\n", stdout);
+        else use_book(book);
     } else if (*path == '\0') {
         std::fputs("Falta el nombre del fichero: guardar FICHERO\n", stdout);
     } else {

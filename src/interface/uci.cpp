@@ -9,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "interface/book_setting.h"
 #include "interface/cli_info.h"
 #include "interface/console.h"
 #include "interface/resource_limits.h"
+#include "interface/option_table.h"
 #include "interface/uci_input.h"
 #include "interface/uci_report.h"
 #include "search/game.h"
@@ -163,17 +165,14 @@ struct Options {
 };
 Options options;
 
-// The options a front end can set: the one table that both the "uci" listing and
-// "setoption" read, so that what is offered and what is accepted cannot drift apart.
-enum class OptionType { Spin, Check, Button };
-struct UciOption {
-    const char* name;
-    OptionType type;
-    int default_value;  // a check's: 0 false, 1 true
-    int min, max;       // a spin's range: a value outside it is clamped into it
-    int (*current)();   // a spin's value now, kept when the value sent is no number
-    void (*set)(int value);
-};
+void uci_refusal(const std::string& text) { info_string(text); }
+
+void set_book_option(const std::string& path) {
+    const BookLoad load = set_book_file(path);
+    if (load.refusal != BookRefusal::None) option_refused(book_refusal_text(load, path));
+}
+
+}  // namespace
 
 const std::vector<UciOption>& option_table() {
     static const std::vector<UciOption> table = {
@@ -182,7 +181,7 @@ const std::vector<UciOption>& option_table() {
              if (tt_resize_mb(mb)) options.hash_mb = mb;
              else info_string("not enough memory for a table of " + std::to_string(mb) + " MB; the table stays as it was");
          }},
-        {"Clear Hash", OptionType::Button, 0, 0, 0, nullptr, [](int) { clear_tables(); }},
+        {"Clear Hash", OptionType::Button, 0, 0, 0, nullptr, [](int) { clear_tables(); }, XboardOffer::Yes},
         // Front ends send it to say whether they will ponder; the engine ponders only
         // when told "go ponder", so there is nothing to keep.
         {"Ponder", OptionType::Check, 0, 0, 1, nullptr, [](int) {}},
@@ -190,21 +189,59 @@ const std::vector<UciOption>& option_table() {
          [](int lines) { options.multipv = lines; }},
         {"Threads", OptionType::Spin, 1, 1, max_search_threads(), [] { return search_threads; },
          [](int count) { set_search_threads(count); }},
+        // The book given on the command line is the default, so that a front end that
+        // sends every option's default when it restarts the engine keeps it.
+        {.name = "OwnBook", .type = OptionType::Check, .max = 1, .set = [](int on) { own_book = on != 0; },
+         .xboard = XboardOffer::Yes, .default_now = [] { return book_by_default.empty() ? 0 : 1; }},
+        {.name = "BookFile", .type = OptionType::String, .xboard = XboardOffer::AsFile, .set_text = set_book_option,
+         .default_text = [] { return book_by_default.c_str(); }},
     };
     return table;
 }
+
+int option_default(const UciOption& o) { return o.default_now ? o.default_now() : o.default_value; }
+
+std::string option_default_text(const UciOption& o) {
+    const char* text = o.default_text ? o.default_text() : "";
+    return *text ? text : "<empty>";
+}
+
+const UciOption* find_option(std::string_view name) {
+    for (const UciOption& o : option_table())
+        if (same_word(name, o.name)) return &o;
+    return nullptr;
+}
+
+void set_option(const UciOption& o, const std::string& value) {
+    switch (o.type) {
+    case OptionType::Spin: o.set(static_cast<int>(number(value, o.min, o.max, o.current()))); break;
+    case OptionType::Check: o.set(same_word(value, "true") || value == "1" ? 1 : 0); break;
+    case OptionType::Button: o.set(0); break;
+    case OptionType::String: o.set_text(value == "<empty>" ? std::string() : value); break;
+    }
+}
+
+void (*option_refused)(const std::string& text) = [](const std::string& text) {
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+};
+
+namespace {
 
 void print_options() {
     for (const UciOption& o : option_table()) {
         switch (o.type) {
         case OptionType::Spin:
-            std::printf("option name %s type spin default %d min %d max %d\n", o.name, o.default_value, o.min, o.max);
+            std::printf("option name %s type spin default %d min %d max %d\n", o.name, option_default(o), o.min, o.max);
             break;
         case OptionType::Check:
-            std::printf("option name %s type check default %s\n", o.name, o.default_value ? "true" : "false");
+            std::printf("option name %s type check default %s\n", o.name, option_default(o) ? "true" : "false");
             break;
         case OptionType::Button:
             std::printf("option name %s type button\n", o.name);
+            break;
+        case OptionType::String:
+            std::printf("option name %s type string default %s\n", o.name, option_default_text(o).c_str());
             break;
         }
     }
@@ -225,16 +262,8 @@ void cmd_setoption(const Words& w) {
         if (!target.empty()) target += ' ';
         target += w[i];
     }
-    for (const UciOption& o : option_table()) {
-        if (!same_word(name, o.name)) continue;
-        switch (o.type) {
-        case OptionType::Spin: o.set(static_cast<int>(number(value, o.min, o.max, o.current()))); break;
-        case OptionType::Check: o.set(same_word(value, "true") ? 1 : 0); break;
-        case OptionType::Button: o.set(0); break;
-        }
-        return;
-    }
-    info_string("unknown option: " + name);
+    if (const UciOption* o = find_option(name)) set_option(*o, value);
+    else info_string("unknown option: " + name);
 }
 
 // ---- Position -----------------------------------------------------------------------
@@ -447,6 +476,9 @@ void run_go(const GoCommand& go, int budget) {
     limits.node_limit = go.nodes;
     limits.fixed_time = go.movetime >= 0;
     limits.multipv = options.multipv;
+    // The book plays a game's moves; a search asked for analysis (infinite, a mate,
+    // chosen moves) or on the opponent's time searches.
+    if (!go.infinite && !go.ponder && go.mate == 0 && go.search_moves.empty()) limits.book = book_in_play();
 
     search_state = SearchState{};
     search_state.waiting = go.infinite || go.ponder;
@@ -515,6 +547,7 @@ void cmd_uci() {
 
 void uci_loop(bool answer_uci) {
     set_report(uci_report());
+    option_refused = uci_refusal;
     if (answer_uci) cmd_uci();
     std::string line;
     while (reader.read_line(line)) {
@@ -539,5 +572,8 @@ void uci_reset() {
     search_state = SearchState{};
     if (options.hash_mb != TT_DEFAULT_MB) tt_resize_mb(TT_DEFAULT_MB);
     options = Options{};
+    own_book = false;
+    book_by_default.clear();
+    set_book_file("");
     input_hook = nullptr;
 }

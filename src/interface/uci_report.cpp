@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "position/fen.h"
+#include "position/movegen.h"
 #include "search/clock.h"
 #include "search/search.h"
 #include "search/think.h"
@@ -55,6 +56,14 @@ public:
     void multipv_set(const SearchLine* lines, int count) const override {
         for (int k = 0; k < count; ++k)
             print_uci_info(lines[k].depth, lines[k].score, k + 1, lines[k].moves.data(), lines[k].length);
+    }
+    void book_move(int index) const override {
+        const Move& m = tree.moves[index];
+        char from[3], to[3];
+        std::printf("info string book move %s%s", square_name(m.from, from), square_name(m.to, to));
+        if (m.promotion != 0) std::putchar(protocol_piece_letters[m.promotion]);
+        std::fputs("\n", stdout);
+        std::fflush(stdout);
     }
     void final_result(const SearchLine& r) const override {
         print_uci_info(r.depth, r.score, 0, r.moves.data(), r.length, r.lower_bound);

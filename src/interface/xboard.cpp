@@ -6,13 +6,16 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "interface/book_setting.h"
 #include "interface/cli_info.h"
 #include "interface/xboard_report.h"
 #include "interface/console.h"
 #include "interface/edit.h"
 #include "interface/resource_limits.h"
 #include "interface/move_entry.h"
+#include "interface/option_table.h"
 #include "search/game.h"
 #include "position/board.h"
 #include "position/fen.h"
@@ -106,10 +109,66 @@ void set_side(int wanted) {
     if (pos.side != wanted) flip_side();
 }
 
+// ---- Options and the book ------------------------------------------------------------
+
+// One feature line per option of the table that the protocol offers.
+void print_option_features() {
+    for (const UciOption& o : option_table()) {
+        if (o.xboard == XboardOffer::No) continue;
+        std::printf("feature option=\"%s ", o.name);
+        switch (o.type) {
+        case OptionType::Spin: std::printf("-spin %d %d %d", option_default(o), o.min, o.max); break;
+        case OptionType::Check: std::printf("-check %d", option_default(o)); break;
+        case OptionType::Button: std::fputs("-button", stdout); break;
+        case OptionType::String:
+            std::printf("%s %s", o.xboard == XboardOffer::AsFile ? "-file" : "-string", option_default_text(o).c_str());
+            break;
+        }
+        std::fputs("\"\n", stdout);
+    }
+}
+
+// "option NAME=VALUE", or "option NAME" for a button, set through the option table.
+void cmd_option(const char* line) {
+    std::string text = std::strstr(line, "option") + std::strlen("option");
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    const std::size_t start = text.find_first_not_of(' ');
+    text.erase(0, start == std::string::npos ? text.size() : start);
+    const std::size_t equals = text.find('=');
+    const std::string name = text.substr(0, equals);
+    const std::string value = equals == std::string::npos ? "" : text.substr(equals + 1);
+    if (const UciOption* o = find_option(name)) set_option(*o, value);
+    else std::printf("Error (unknown option): %s\n", name.c_str());
+}
+
+void tell_user_error(const std::string& text) { std::printf("tellusererror %s\n", text.c_str()); }
+
+// bk: the book's moves here and the chance of each being played, as lines that start
+// with blanks and end with an empty one, which XBoard shows as they are.
+void cmd_bk() {
+    OpeningBook* book = book_in_play();
+    const std::vector<BookMove> moves = book ? book->moves_here() : std::vector<BookMove>{};
+    std::uint64_t total = 0;
+    const std::vector<std::uint64_t> shares = OpeningBook::shares(moves, total);
+    if (book == nullptr) std::fputs("  no book in use\n", stdout);
+    else if (moves.empty()) std::fputs("  no book move in this position\n", stdout);
+    char from[3], to[3];
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const BookMove& m = moves[i];
+        std::printf("  %s%s", square_name(m.from, from), square_name(m.to, to));
+        if (m.promotion != 0) std::putchar(protocol_piece_letters[m.promotion]);
+        std::printf("  %3llu%%  (weight %d)\n", static_cast<unsigned long long>((shares[i] * 100 + total / 2) / total), m.weight);
+    }
+    std::fputs("\n", stdout);
+}
+
+// ---- Features -------------------------------------------------------------------------
+
 void print_features() {
     std::printf("feature name=0 myname=\"Tolvera II %s\"\n", TOLVERA_VERSION);
     std::fputs("feature setboard=1 playother=1 colors=0 reuse=0\n", stdout);
     std::fputs("feature analyze=1 ping=1 draw=0 variants=0 memory=1 smp=1 nps=1\n", stdout);
+    print_option_features();
     std::fputs("feature sigint=0 sigterm=0 ics=0 done=1\n", stdout);
 }
 
@@ -217,10 +276,10 @@ bool poll_input() {
     }
 }
 
-// The limits of a game search: the level's, with the budget counted in nodes once
-// the front end gave a node rate. A depth-only search has no budget to count.
+// The limits of a game search: the level's and the book's, with the budget counted in
+// nodes once the front end gave a node rate. A depth-only search has no budget to count.
 SearchLimits game_limits(const LoopState& st) {
-    SearchLimits l = level_limits();
+    SearchLimits l = playing_limits();
     if (st.nodes_per_second > 0 && l.time_ms != DEPTH_ONLY_TIME_LIMIT) {
         const long long nodes_budget = std::max(0LL, static_cast<long long>(l.time_ms)) * st.nodes_per_second / 1000;
         l.node_limit = std::max(1LL, nodes_budget);
@@ -364,6 +423,10 @@ void handle(LoopState& st, char* line, char* word) {
     } else if (w == "time") {
         read_number(line, "time %lld", st.time_cs);
         time_limit = time_budget(st.tc, st.time_cs);
+    } else if (w == "option") {
+        cmd_option(line);
+    } else if (w == "bk") {
+        cmd_bk();
     } else if (w == "post") {
         post_thinking = 1;
     } else if (w == "nopost") {
@@ -394,6 +457,7 @@ void xboard_loop() {
     // A search stops for a line the front end has sent, and never waits for one.
     const auto outside = input_hook;
     input_hook = [] { return input_ready() != 0; };
+    option_refused = tell_user_error;
     LoopState st;
     char line[XBOARD_LINE_SIZE];
     char word[XBOARD_LINE_SIZE];

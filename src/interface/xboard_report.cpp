@@ -87,6 +87,17 @@ public:
         hints.hint = hints.length >= 2 && same_move(hints.line[0], tree.moves[index]) ? hints.line[1] : RootMove{};
         print_xboard_move(index);
     }
+    // A thinking line for the book's move, the move first so that a reader of the line
+    // takes it as the expected line; nothing was searched, so depth, score, time and
+    // nodes are 0.
+    void book_move(int index) const override {
+        if (limits.pondering || !post_thinking) return;
+        const Move& m = tree.moves[index];
+        char from[3], to[3];
+        std::printf("0 0 0 0 %s%s", square_name(m.from, from), square_name(m.to, to));
+        if (m.promotion != 0) std::putchar(protocol_piece_letters[m.promotion]);
+        protocol_line(" (book)\n");
+    }
     void mate_delivered() const override { protocol_line(pos.side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n"); }
 };
 

@@ -24,6 +24,7 @@ public:
     virtual void stalemate() const {}
     virtual void resignation() const {}             // the side to move gives up
     virtual void chosen_move(int /*index*/) const {}  // before it is made; also a ponder search's prediction
+    virtual void book_move(int /*index*/) const {}    // the move about to be chosen comes from the book, unsearched
     virtual void statistics() const {}              // after the engine's own move
     virtual void side_banner() const {}
     virtual void move_played() const {}             // the engine's move made, and any ponder search after it

@@ -10,6 +10,7 @@
 #include "search/game.h"
 #include "position/attack.h"
 #include "position/board.h"
+#include "position/book.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "search/clock.h"
@@ -412,6 +413,33 @@ RootMove expected_reply() {
     return found;
 }
 
+// The book's move for the position, when the limits give a book and the position is
+// in it: its index in the root list, generated afresh (ply 0), or -1.
+int book_root_move() {
+    if (limits.book == nullptr || limits.pondering) return -1;
+    tree.ply = 0;
+    BookMove chosen;
+    if (!limits.book->choose(chosen)) return -1;
+    prepare_root();
+    for (int i = root_begin(); i < root_end(); ++i) {
+        const Move& m = tree.moves[i];
+        if (m.from == chosen.from && m.to == chosen.to && m.promotion == chosen.promotion && root_move_legal(i)) return i;
+    }
+    return -1;  // the book's lookup found it legal, so the root list has it: not reached
+}
+
+// The ponder search after the engine's move, when pondering is on: the same limits on
+// the opponent's time, for the position after the move; its value is what it leaves in
+// the table. True when it ran.
+bool ponder_after_move(const SearchLimits& given) {
+    if (!given.ponder_after) return false;
+    SearchLimits on_their_time = given;
+    on_their_time.pondering = true;
+    on_their_time.ponder_after = false;
+    think(on_their_time);
+    return true;
+}
+
 }  // namespace
 
 void think(const SearchLimits& given) {
@@ -432,6 +460,16 @@ void think(const SearchLimits& given) {
     // A mated side goes on: no root move is legal, the score stays at or below
     // -32000 and it resigns below.
 
+    if (const int book = book_root_move(); book >= 0) {
+        // Played as a searched move is, with nothing searched to report or announce.
+        report().book_move(book);
+        report().chosen_move(book);
+        make_move(book);
+        ponder_after_move(given);
+        report().move_played();
+        return;
+    }
+
     const int score = run_search(legal_moves);
 
     // Mated, it has no move to play whatever the score says.
@@ -448,15 +486,7 @@ void think(const SearchLimits& given) {
     report().statistics();
 
     make_move(head);
-    // The ponder search: the same limits on the opponent's time, for the position after
-    // the move; its value is what it leaves in the table.
-    const bool pondered = given.ponder_after;
-    if (pondered) {
-        SearchLimits on_their_time = given;
-        on_their_time.pondering = true;
-        on_their_time.ponder_after = false;
-        think(on_their_time);
-    }
+    const bool pondered = ponder_after_move(given);
     report().move_played();
 
     // A search followed by pondering announces no mate.
@@ -469,6 +499,11 @@ void think(const SearchLimits& given) {
 RootResult search_position(const SearchLimits& given) {
     limits = given;
     RootResult result;
+    if (const int book = book_root_move(); book >= 0) {
+        report().book_move(book);
+        result.best = book;
+        return result;
+    }
     const int legal_moves = prepare_root();
     if (legal_moves == 0) return result;
     result.score = run_search(legal_moves);

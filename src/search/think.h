@@ -8,6 +8,8 @@
 #include "position/types.h"
 #include "search/game.h"
 
+class OpeningBook;
+
 
 // The iterative deepening of one search thread over the root list of ply 0, from
 // iteration first_depth on (the first with a full window); returns the score of the
@@ -48,12 +50,16 @@ struct SearchLimits {
     bool fixed_time = false;      // the budget is a time to use, not a limit: iterations start until the deadline
     int only_count = 0;           // searchmoves: the root moves allowed; 0: every move
     std::array<RootMove, ROOT_MOVES_CAPACITY> only_moves{};
+    // The book to play from while the position is in it, instead of searching; none by
+    // default. A ponder search never plays from it.
+    OpeningBook* book = nullptr;
 };
 // The running search's limits: think's copy of what it was handed, read by the search,
 // the stop test and the reports. A ponder search leaves its own until the next search.
 extern SearchLimits limits;
 
-// Decide, print and make the engine's move for the side to move.
+// Decide, print and make the engine's move for the side to move: the book's while the
+// position is in the book the limits give, else the search's.
 void think(const SearchLimits& given);
 // searchmoves: the root list (ply 0, just generated) keeps only the moves the front end
 // named, in their order of generation. Every search thread applies it to its own list.
@@ -68,5 +74,7 @@ struct RootResult {
     int score = 0;
 };
 // Searches the side to move by the same iterations as think, printing only thinking
-// lines; plays, announces and resigns nothing.
+// lines; plays, announces and resigns nothing. With a book in the limits and the
+// position in it, the book's move is the result (announced as such, no reply expected)
+// and nothing is searched.
 RootResult search_position(const SearchLimits& given);
