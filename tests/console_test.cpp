@@ -32,7 +32,8 @@ const std::string HELP =
     " fen              = escribe la posicion en FEN\n"
     " fen FEN          = pone la posicion FEN\n"
     " pgn              = escribe la partida en PGN\n"
-    " guardar FICHERO  = guarda la partida en PGN en FICHERO\n";
+    " guardar FICHERO  = guarda la partida en PGN en FICHERO\n"
+    " fuerza N, max    = juega a N Elo (800 a 1900), o con toda su fuerza\n";
 
 struct Step {
     std::string line;

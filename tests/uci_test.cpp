@@ -53,6 +53,8 @@ TEST(Uci, HandshakeFromTheCommandLineAndFromTheConsole) {
         "option name Threads type spin default 1 min 1 max " +
         std::to_string(std::min(64u, std::max(1u, std::thread::hardware_concurrency()))) +
         "\n"
+        "option name UCI_LimitStrength type check default false\n"
+        "option name UCI_Elo type spin default 1900 min 800 max 1900\n"
         "uciok\n";
     {
         Uci u;

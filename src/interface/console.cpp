@@ -21,6 +21,7 @@
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "search/report.h"
+#include "search/strength.h"
 #include "search/think.h"
 
 namespace {
@@ -73,12 +74,12 @@ void cmd_take_back() {
 
 void cmd_go() {
     force_mode = 0;
-    think(level_limits());
+    think(limit_strength(level_limits()));
 }
 
 void cmd_auto() {
     force_mode = 0;
-    for (int i = 0; i < AUTO_PLAY_MOVES; ++i) think(level_limits());
+    for (int i = 0; i < AUTO_PLAY_MOVES; ++i) think(limit_strength(level_limits()));
 }
 
 void cmd_dos() {
@@ -122,7 +123,7 @@ void console_move(char* line, const char* typed) {
     }
     if (force_mode) return;
     print_side_banner();
-    think(level_limits());
+    think(limit_strength(level_limits()));
 }
 
 }  // namespace
@@ -209,6 +210,7 @@ void print_help() {
                " pgn              = escribe la partida en PGN\n"
                " guardar FICHERO  = guarda la partida en PGN en FICHERO\n",
                stdout);
+    std::printf(" fuerza N, max    = juega a N Elo (%d a %d), o con toda su fuerza\n", STRENGTH_MIN_ELO, STRENGTH_MAX_ELO);
 }
 
 void flip_side() {

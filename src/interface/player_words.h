@@ -2,7 +2,7 @@
 // the PGN record and its file, and moves in algebraic notation.
 #pragma once
 
-// Runs the line when it is one of tablero, jugadas, fen [RECORD], pgn, guardar FICHERO
+// Runs the line when it is one of tablero, jugadas, fen [RECORD], pgn, guardar FICHERO, fuerza [N|max]
 // (upper_line compared, typed read for the record and the file name; whole is false
 // when the line was cut at the buffer's end). False when the line is none of them.
 bool run_player_word(const char* upper_line, const char* typed, bool whole);

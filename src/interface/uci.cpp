@@ -22,6 +22,7 @@
 #include "position/movegen.h"
 #include "search/clock.h"
 #include "search/report.h"
+#include "search/strength.h"
 #include "search/think.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -189,6 +190,11 @@ const std::vector<UciOption>& option_table() {
          [](int lines) { options.multipv = lines; }},
         {"Threads", OptionType::Spin, 1, 1, max_search_threads(), [] { return search_threads; },
          [](int count) { set_search_threads(count); }},
+        // Strength levels for people: the searches that go starts are weakened to the
+        // level (search/strength.h) while the check is on.
+        {"UCI_LimitStrength", OptionType::Check, 0, 0, 1, nullptr, [](int on) { strength.limited = on != 0; }},
+        {"UCI_Elo", OptionType::Spin, STRENGTH_MAX_ELO, STRENGTH_MIN_ELO, STRENGTH_MAX_ELO, [] { return strength.elo; },
+         [](int elo) { strength.elo = elo; }},
     };
     return table;
 }
@@ -446,6 +452,7 @@ void run_go(const GoCommand& go, int budget) {
     limits.node_limit = go.nodes;
     limits.fixed_time = go.movetime >= 0;
     limits.multipv = options.multipv;
+    limits = limit_strength(limits);
 
     search_state = SearchState{};
     search_state.waiting = go.infinite || go.ponder;
@@ -538,5 +545,6 @@ void uci_reset() {
     search_state = SearchState{};
     if (options.hash_mb != TT_DEFAULT_MB) tt_resize_mb(TT_DEFAULT_MB);
     options = Options{};
+    strength = StrengthLevel{};
     input_hook = nullptr;
 }

@@ -16,6 +16,7 @@
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/makemove.h"
+#include "search/strength.h"
 #include "search/think.h"
 
 namespace {
@@ -159,7 +160,7 @@ bool poll_input() {
 void think_answering_pings(LoopState& st) {
     pinged_state = &st;
     input_hook = poll_input;
-    think(level_limits());
+    think(limit_strength(level_limits()));
     input_hook = nullptr;
 }
 

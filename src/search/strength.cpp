@@ -1,0 +1,69 @@
+#include "search/strength.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+StrengthLevel strength;
+
+namespace {
+
+// The rule, fitted to matches against a calibrated opponent (see the README): the node
+// limit halves every ELO_PER_HALVING points below the top, from TOP_NODES, and the
+// margin grows by MARGIN_PER_100 centipawns for every hundred points below the top.
+constexpr double TOP_NODES = 2000000;
+constexpr double ELO_PER_HALVING = 100;
+constexpr int MARGIN_PER_100 = 20;
+// However low the level, the search keeps this many nodes: fewer hardly reach the end of
+// the first iteration, which always runs, so they would weaken nothing further.
+constexpr std::int64_t MIN_NODES = 200;
+
+// splitmix64: small, fast, and the same sequence on every build for a given seed.
+std::uint64_t random_state = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+
+std::uint64_t next_random() {
+    std::uint64_t z = (random_state += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+}  // namespace
+
+StrengthRule strength_rule(const StrengthLevel& level) {
+    const int elo = std::clamp(level.elo, STRENGTH_MIN_ELO, STRENGTH_MAX_ELO);
+    if (!level.limited || elo >= STRENGTH_MAX_ELO) return {};
+    const int below = STRENGTH_MAX_ELO - elo;
+    StrengthRule rule;
+    rule.nodes = std::max(MIN_NODES, static_cast<std::int64_t>(TOP_NODES * std::exp2(-below / ELO_PER_HALVING)));
+    rule.margin = MARGIN_PER_100 * below / 100;
+    return rule;
+}
+
+SearchLimits limit_strength(SearchLimits given, const StrengthLevel& level) {
+    const StrengthRule rule = strength_rule(level);
+    if (rule.nodes > 0 && (given.node_limit == 0 || rule.nodes < given.node_limit)) given.node_limit = rule.nodes;
+    if (rule.margin > 0) {
+        given.multipv = std::max(given.multipv, STRENGTH_LINES);
+        given.choice_margin = rule.margin;
+    }
+    return given;
+}
+
+int choose_near_line(const SearchLine* lines, int count, int margin) {
+    if (margin <= 0) return 0;
+    int chosen = 0;
+    long long best_total = 0;
+    for (int k = 0; k < count; ++k) {
+        const long long behind = static_cast<long long>(lines[0].score) - lines[k].score;
+        if (behind >= margin) continue;
+        const long long total = -behind + static_cast<long long>(next_random() % static_cast<std::uint64_t>(margin));
+        if (k == 0 || total > best_total) {
+            chosen = k;
+            best_total = total;
+        }
+    }
+    return chosen;
+}
+
+void seed_strength_random(std::uint64_t seed) { random_state = seed; }
