@@ -3,20 +3,30 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 
 StrengthLevel strength;
 
 namespace {
 
-// The rule, fitted to matches against a calibrated opponent (see the README): the node
-// limit halves every ELO_PER_HALVING points below the top, from TOP_NODES, and the
-// margin grows by MARGIN_PER_100 centipawns for every hundred points below the top.
-constexpr double TOP_NODES = 2000000;
-constexpr double ELO_PER_HALVING = 100;
-constexpr int MARGIN_PER_100 = 20;
+// The rule at the levels it was calibrated at, in matches against an opponent whose
+// scale the UCI options use (see the README): the node limit and the margin there.
+// Between two of them a level interpolates, the node limit geometrically and the margin
+// linearly; beyond the first or last it follows the nearest segment's line, so levels
+// below the calibrated ones extrapolate the same rule.
+struct Anchor {
+    int elo;
+    double nodes;
+    int margin;
+};
+constexpr Anchor ANCHORS[] = {
+    {1400, 9000, 90},
+    {1600, 25000, 40},
+    {1800, 50000, 20},
+};
 // However low the level, the search keeps this many nodes: fewer hardly reach the end of
 // the first iteration, which always runs, so they would weaken nothing further.
-constexpr std::int64_t MIN_NODES = 200;
+constexpr double MIN_NODES = 200;
 
 // splitmix64: small, fast, and the same sequence on every build for a given seed.
 std::uint64_t random_state = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -33,10 +43,16 @@ std::uint64_t next_random() {
 StrengthRule strength_rule(const StrengthLevel& level) {
     const int elo = std::clamp(level.elo, STRENGTH_MIN_ELO, STRENGTH_MAX_ELO);
     if (!level.limited || elo >= STRENGTH_MAX_ELO) return {};
-    const int below = STRENGTH_MAX_ELO - elo;
+    std::size_t k = 1;  // the segment from ANCHORS[k - 1] to ANCHORS[k]
+    while (k + 1 < std::size(ANCHORS) && elo > ANCHORS[k].elo) ++k;
+    const Anchor& lo = ANCHORS[k - 1];
+    const Anchor& hi = ANCHORS[k];
+    const double t = static_cast<double>(elo - lo.elo) / (hi.elo - lo.elo);
+    const double nodes = lo.nodes * std::pow(hi.nodes / lo.nodes, t);
+    const double margin = lo.margin + t * (hi.margin - lo.margin);
     StrengthRule rule;
-    rule.nodes = std::max(MIN_NODES, static_cast<std::int64_t>(TOP_NODES * std::exp2(-below / ELO_PER_HALVING)));
-    rule.margin = MARGIN_PER_100 * below / 100;
+    rule.nodes = static_cast<std::int64_t>(std::max(MIN_NODES, nodes));
+    rule.margin = std::max(0, static_cast<int>(std::lround(margin)));
     return rule;
 }
 
