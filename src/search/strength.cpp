@@ -22,7 +22,7 @@ struct Anchor {
 constexpr Anchor ANCHORS[] = {
     {1400, 9000, 90},
     {1600, 25000, 40},
-    {1800, 50000, 20},
+    {1800, 220000, 10},
 };
 // However low the level, the search keeps this many nodes: fewer hardly reach the end of
 // the first iteration, which always runs, so they would weaken nothing further.

@@ -45,7 +45,7 @@ bool root_move_legal(int idx) {
 }
 
 // The last root line set, kept apart from the pv table, whose row 0 is emptied before
-// every root move: the line shown_count at the end of an iteration and the expected reply.
+// every root move: the line reported at the end of an iteration and the expected reply.
 thread_local constinit std::array<RootMove, PLY_CAPACITY> best_line{};
 thread_local constinit int best_line_length = 0;
 
