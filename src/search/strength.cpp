@@ -20,9 +20,9 @@ struct Anchor {
     int margin;
 };
 constexpr Anchor ANCHORS[] = {
-    {1400, 9000, 90},
-    {1600, 25000, 40},
-    {1800, 220000, 10},
+    {1400, 10000, 85},
+    {1600, 27000, 38},
+    {1800, 300000, 10},
 };
 // However low the level, the search keeps this many nodes: fewer hardly reach the end of
 // the first iteration, which always runs, so they would weaken nothing further.
