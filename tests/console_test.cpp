@@ -33,7 +33,8 @@ const std::string HELP =
     " fen FEN          = pone la posicion FEN\n"
     " pgn              = escribe la partida en PGN\n"
     " guardar FICHERO  = guarda la partida en PGN en FICHERO\n"
-    " libro FICHERO    = juega con el libro de aperturas FICHERO; libro no = sin libro\n";
+    " libro FICHERO    = juega con el libro de aperturas FICHERO; libro no = sin libro\n"
+    " fuerza N, max    = juega a N Elo (800 a 1900), o con toda su fuerza\n";
 
 struct Step {
     std::string line;

@@ -55,6 +55,8 @@ TEST(Uci, HandshakeFromTheCommandLineAndFromTheConsole) {
         "\n"
         "option name OwnBook type check default false\n"
         "option name BookFile type string default <empty>\n"
+        "option name UCI_LimitStrength type check default false\n"
+        "option name UCI_Elo type spin default 1900 min 800 max 1900\n"
         "uciok\n";
     {
         Uci u;

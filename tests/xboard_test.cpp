@@ -20,6 +20,8 @@ const std::string FEATURES =
     "feature option=\"Clear Hash -button\"\n"
     "feature option=\"OwnBook -check 0\"\n"
     "feature option=\"BookFile -file <empty>\"\n"
+    "feature option=\"UCI_LimitStrength -check 0\"\n"
+    "feature option=\"UCI_Elo -spin 1900 800 1900\"\n"
     "feature sigint=0 sigterm=0 ics=0 done=1\n";
 const std::regex MOVE_LINE("move [a-h][1-8][a-h][1-8][qrbn]?  \n");
 

@@ -22,6 +22,7 @@
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "search/report.h"
+#include "search/strength.h"
 #include "search/think.h"
 #include "interface/settings.h"
 
@@ -78,12 +79,12 @@ void cmd_take_back() {
 
 void cmd_go() {
     force_mode = 0;
-    think(playing_limits());
+    think(limit_strength(playing_limits()));
 }
 
 void cmd_auto() {
     force_mode = 0;
-    for (int i = 0; i < AUTO_PLAY_MOVES; ++i) think(playing_limits());
+    for (int i = 0; i < AUTO_PLAY_MOVES; ++i) think(limit_strength(playing_limits()));
 }
 
 void cmd_dos() {
@@ -127,7 +128,7 @@ void console_move(char* line, const char* typed) {
     }
     if (force_mode) return;
     print_side_banner();
-    think(playing_limits());
+    think(limit_strength(playing_limits()));
 }
 
 }  // namespace
@@ -215,6 +216,7 @@ void print_help() {
                " guardar FICHERO  = guarda la partida en PGN en FICHERO\n"
                " libro FICHERO    = juega con el libro de aperturas FICHERO; libro no = sin libro\n",
                stdout);
+    std::printf(" fuerza N, max    = juega a N Elo (%d a %d), o con toda su fuerza\n", STRENGTH_MIN_ELO, STRENGTH_MAX_ELO);
 }
 
 void flip_side() {

@@ -1,7 +1,9 @@
 #include "interface/player_words.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@
 #include "position/board.h"
 #include "position/fen.h"
 #include "search/game.h"
+#include "search/strength.h"
 
 namespace {
 
@@ -84,6 +87,35 @@ void use_book(const char* path) {
     std::printf("Libro de aperturas %s: %zu entradas\n", path, load.entries);
 }
 
+void print_strength() {
+    if (strength.limited) std::printf("Fuerza: %d Elo\n", strength.elo);
+    else std::fputs("Fuerza: toda, sin limite\n", stdout);
+}
+
+// "fuerza N" plays at N Elo (held within the range), "fuerza max" at full strength,
+// "fuerza" alone says which.
+void set_strength(const char* upper_argument) {
+    if (*upper_argument == '\0') {
+        print_strength();
+        return;
+    }
+    if (std::strcmp(upper_argument, "MAX") == 0) {
+        strength.limited = false;
+        print_strength();
+        return;
+    }
+    char* end = nullptr;
+    const long elo = std::strtol(upper_argument, &end, 10);
+    while (end != nullptr && *end == ' ') ++end;
+    if (end == upper_argument || end == nullptr || *end != '\0') {
+        std::printf("Fuerza: escriba un numero de %d a %d, o max\n", STRENGTH_MIN_ELO, STRENGTH_MAX_ELO);
+        return;
+    }
+    strength.limited = true;
+    strength.elo = static_cast<int>(std::clamp<long>(elo, STRENGTH_MIN_ELO, STRENGTH_MAX_ELO));
+    print_strength();
+}
+
 struct PlayerWord {
     std::string_view word;
     void (*run)();
@@ -106,6 +138,10 @@ bool run_player_word(const char* upper_line, const char* typed, bool whole) {
             return true;
         }
         w.run();
+        return true;
+    }
+    if (const char* level = argument_of("FUERZA", upper_line, upper_line)) {
+        set_strength(level);
         return true;
     }
     const char* record = argument_of("FEN", upper_line, typed);

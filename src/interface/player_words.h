@@ -3,7 +3,7 @@
 #pragma once
 
 // Runs the line when it is one of tablero, jugadas, fen [RECORD], pgn, guardar FICHERO,
-// libro FICHERO / libro no
+// libro FICHERO / libro no, fuerza [N|max]
 // (upper_line compared, typed read for the record and the file name; whole is false
 // when the line was cut at the buffer's end). False when the line is none of them.
 bool run_player_word(const char* upper_line, const char* typed, bool whole);

@@ -25,6 +25,7 @@
 #include "position/movegen.h"
 #include "search/clock.h"
 #include "search/report.h"
+#include "search/strength.h"
 #include "search/think.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -195,6 +196,13 @@ const std::vector<UciOption>& option_table() {
          .xboard = XboardOffer::Yes, .default_now = [] { return book_by_default.empty() ? 0 : 1; }},
         {.name = "BookFile", .type = OptionType::String, .xboard = XboardOffer::AsFile, .set_text = set_book_option,
          .default_text = [] { return book_by_default.c_str(); }},
+        // Strength levels for people: the searches that go starts are weakened to the
+        // level (search/strength.h) while the check is on.
+        {.name = "UCI_LimitStrength", .type = OptionType::Check, .max = 1,
+         .set = [](int on) { strength.limited = on != 0; }, .xboard = XboardOffer::Yes},
+        {.name = "UCI_Elo", .type = OptionType::Spin, .default_value = STRENGTH_MAX_ELO, .min = STRENGTH_MIN_ELO,
+         .max = STRENGTH_MAX_ELO, .current = [] { return strength.elo; }, .set = [](int elo) { strength.elo = elo; },
+         .xboard = XboardOffer::Yes},
     };
     return table;
 }
@@ -479,6 +487,7 @@ void run_go(const GoCommand& go, int budget) {
     // The book plays a game's moves; a search asked for analysis (infinite, a mate,
     // chosen moves) or on the opponent's time searches.
     if (!go.infinite && !go.ponder && go.mate == 0 && go.search_moves.empty()) limits.book = book_in_play();
+    limits = limit_strength(limits);
 
     search_state = SearchState{};
     search_state.waiting = go.infinite || go.ponder;
@@ -575,5 +584,6 @@ void uci_reset() {
     own_book = false;
     book_by_default.clear();
     set_book_file("");
+    strength = StrengthLevel{};
     input_hook = nullptr;
 }

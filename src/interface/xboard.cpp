@@ -22,6 +22,7 @@
 #include "position/makemove.h"
 #include "position/move_finder.h"
 #include "search/search.h"
+#include "search/strength.h"
 #include "search/think.h"
 #include "search/tt.h"
 #include "interface/settings.h"
@@ -277,7 +278,8 @@ bool poll_input() {
 }
 
 // The limits of a game search: the level's and the book's, with the budget counted in
-// nodes once the front end gave a node rate. A depth-only search has no budget to count.
+// nodes once the front end gave a node rate (a depth-only search has no budget to
+// count), then weakened to the strength level, which keeps the tighter node limit.
 SearchLimits game_limits(const LoopState& st) {
     SearchLimits l = playing_limits();
     if (st.nodes_per_second > 0 && l.time_ms != DEPTH_ONLY_TIME_LIMIT) {
@@ -285,7 +287,7 @@ SearchLimits game_limits(const LoopState& st) {
         l.node_limit = std::max(1LL, nodes_budget);
         l.time_ms = DEPTH_ONLY_TIME_LIMIT;
     }
-    return l;
+    return limit_strength(l);
 }
 
 void think_answering_pings(LoopState& st) {

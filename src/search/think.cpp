@@ -17,6 +17,7 @@
 #include "search/ordering.h"
 #include "search/report.h"
 #include "search/search.h"
+#include "search/strength.h"
 #include "search/threads.h"
 #include "search/tt.h"
 
@@ -226,12 +227,17 @@ bool adopt_deeper_helper_move(int& score) {
     return false;
 }
 
-// The root line becomes a reported set's first; returns its score.
+// The root line becomes a shown set's first; returns its score.
 int take_best_line(const SearchLine& line) {
     best_line_length = line.length;
     std::copy(line.moves.begin(), line.moves.begin() + line.length, best_line.begin());
     return line.score;
 }
+
+// The last whole set of lines that iterate_multipv showed, best first, in the order
+// the root list has them at its head when the search ends.
+std::array<SearchLine, MULTIPV_CAPACITY> shown_lines;
+int shown_count = 0;
 
 // Several best root moves at each depth. Slot k searches the root moves from index k
 // on with a full window and brings its best to index k, so the slots before it are
@@ -241,12 +247,11 @@ int iterate_multipv(int legal_moves, int lines) {
     if (lines > MULTIPV_CAPACITY) lines = MULTIPV_CAPACITY;
     static std::array<SearchLine, MULTIPV_CAPACITY> slots;  // this depth's lines so far
     const int last_depth = last_iteration();
-    // The last complete set of lines and the root list as it left it: a stop in the
+    // The root list as the last complete set (shown_lines) left it: a stop in the
     // middle of a set puts the list back and shows that set again with the final counts,
     // so that the last lines before the move are a whole set headed by the move played.
     static std::array<Move, MOVES_PER_PLY> reported_order;
-    static std::array<SearchLine, MULTIPV_CAPACITY> reported_lines;
-    int reported = 0;  // lines in that set
+    shown_count = 0;
     int score = 0;
     for (int d = 1; d <= last_depth; ++d) {
         search_thread.iteration_depth = d;
@@ -296,10 +301,10 @@ int iterate_multipv(int legal_moves, int lines) {
         // A set cut short is not shown: its last lines are missing, and the ones it has
         // may reorder the list. Only a stop in the first set, with nothing shown yet,
         // shows what it has.
-        if (done < lines && search_thread.abort && reported > 0) {
+        if (done < lines && search_thread.abort && shown_count > 0) {
             std::copy(reported_order.begin(), reported_order.begin() + (root_end() - root_begin()), tree.moves.begin() + root_begin());
-            report().multipv_set(reported_lines.data(), reported);
-            score = take_best_line(reported_lines[0]);
+            report().multipv_set(shown_lines.data(), shown_count);
+            score = take_best_line(shown_lines[0]);
             break;
         }
         if (done == 0) break;
@@ -311,10 +316,10 @@ int iterate_multipv(int legal_moves, int lines) {
                 std::swap(tree.moves[root_begin() + i], tree.moves[root_begin() + i - 1]);
             }
         std::copy(tree.moves.begin() + root_begin(), tree.moves.begin() + root_end(), reported_order.begin());
-        std::copy(slots.begin(), slots.begin() + done, reported_lines.begin());
-        reported = done;
-        report().multipv_set(reported_lines.data(), reported);
-        score = take_best_line(reported_lines[0]);
+        std::copy(slots.begin(), slots.begin() + done, shown_lines.begin());
+        shown_count = done;
+        report().multipv_set(shown_lines.data(), shown_count);
+        score = take_best_line(shown_lines[0]);
         if (done < lines) break;
         // Mates at the head end the search as they do with one line.
         if (score > MATE_THRESHOLD) break;
@@ -378,6 +383,17 @@ int run_search(int legal_moves) {
     if (limits.multipv <= 1 && (adopted || search_thread.abort) && head_result.depth > 0)
         report().final_result(head_result);
     return score;
+}
+
+// At a weakened level the move played is drawn among the near lines of the last whole
+// set; it goes to the head of the root list with its own line (for the expected reply).
+// Returns the score of the move played.
+int choose_played_move(int score) {
+    if (limits.choice_margin <= 0 || limits.multipv <= 1 || shown_count == 0) return score;
+    const int k = choose_near_line(shown_lines.data(), shown_count, limits.choice_margin);
+    if (k == 0) return score;
+    move_to_head(root_begin() + k);
+    return take_best_line(shown_lines[k]);
 }
 
 // A stop inside the first iteration can leave an unsearched, illegal head; the first
@@ -470,7 +486,7 @@ void think(const SearchLimits& given) {
         return;
     }
 
-    const int score = run_search(legal_moves);
+    const int score = choose_played_move(run_search(legal_moves));
 
     // Mated, it has no move to play whatever the score says.
     if (score <= RESIGN_SCORE || legal_moves == 0) {
@@ -506,7 +522,7 @@ RootResult search_position(const SearchLimits& given) {
     }
     const int legal_moves = prepare_root();
     if (legal_moves == 0) return result;
-    result.score = run_search(legal_moves);
+    result.score = choose_played_move(run_search(legal_moves));
     make_head_legal();
     result.best = root_begin();
     result.ponder = expected_reply();

@@ -47,6 +47,9 @@ struct SearchLimits {
     bool ponder_after = false;         // think: once its move is made, ponder on the opponent's time
     std::int64_t node_limit = 0;  // stop once the counted nodes reach it; 0: none
     int multipv = 1;              // best root moves reported, each with its own line
+    // A weakened level (strength.h): the move played is drawn among the set's lines
+    // within this many centipawns of the best; 0: the best is played.
+    int choice_margin = 0;
     bool fixed_time = false;      // the budget is a time to use, not a limit: iterations start until the deadline
     int only_count = 0;           // searchmoves: the root moves allowed; 0: every move
     std::array<RootMove, ROOT_MOVES_CAPACITY> only_moves{};
