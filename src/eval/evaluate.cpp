@@ -321,8 +321,9 @@ int evaluate(int alpha, int beta) {
         }
     }
 
-    if (const EvalCacheEntry& e = eval_cache_slot(pos.hash_key);
-        e.key_lo == key_low(pos.hash_key) && e.key_hi == key_high(pos.hash_key) && e.side == pos.side && e.score != EVAL_CACHE_EMPTY)
-        return e.score;
+    if (const EvalCacheEntry e = eval_cache_slot(pos.hash_key); eval_cache_matches(e, pos.hash_key, pos.side)) {
+        const int cached = eval_cache_score(e);
+        if (cached != EVAL_CACHE_EMPTY) return cached;
+    }
     return full_evaluation(bal, endgame);
 }
