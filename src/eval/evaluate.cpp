@@ -35,24 +35,16 @@ thread_local constinit const PawnCacheEntry* pawn_entry{};  // the formation of 
 
 template <int C>
 void scan_side() {
-    auto& list = C == WHITE ? scratch.white_list : scratch.black_list;
-    int& count = C == WHITE ? scratch.white_list_count : scratch.black_list_count;
     KindSets& kinds = C == WHITE ? white_kinds : black_kinds;
     kinds = {};
-    // The men in ascending square order, as a scan of the board meets them. A cursor
-    // rather than an index, and the bit scan's result taken as 64 bits, leave the loop
-    // without register copies and sign extensions; the man's bit is a load from the
-    // square's mask rather than a shift of a constant into a spare register.
-    int* next = list.data();
+    // The bit scan's result taken as 64 bits leaves the loop without a sign extension;
+    // the man's bit is a load from the square's mask rather than a shift of a constant
+    // into a spare register.
     for (std::uint64_t men = C == WHITE ? pos.white_men : pos.black_men; men != 0; men &= men - 1) {
         const auto bit = static_cast<std::uint64_t>(std::countr_zero(men)) & 63;
         const int s = bit_square[bit];
-        *next++ = s;
         kinds[static_cast<unsigned>(pos.board[s] * C)] |= square_masks[s];
     }
-    const auto n = static_cast<std::size_t>(next - list.data());
-    if (n < PIECE_LIST_SIZE) list[n] = 0;
-    count = static_cast<int>(n);
 }
 
 void scan_board() {
