@@ -47,9 +47,17 @@ void scan_side() {
     }
 }
 
-void scan_board() {
+// The men sorted by kind, before the cache is probed: the pawn formation's entry is then
+// known, and its loads start while the cache's own load is under way, rather than only
+// after it.
+void scan_men() {
     scan_side<WHITE>();
     scan_side<BLACK>();
+    const char* entry = reinterpret_cast<const char*>(&pawn_cache_slot(white_kinds[PAWN], black_kinds[PAWN]));
+    for (std::size_t line = 0; line < sizeof(PawnCacheEntry); line += 64) __builtin_prefetch(entry + line);
+}
+
+void scan_board() {
     pawn_entry = &pawn_cache_probe(white_kinds[PAWN], black_kinds[PAWN]);
     ++eval_counts.full_evals;
     scratch.piece_counts = {};
@@ -313,6 +321,7 @@ int evaluate(int alpha, int beta) {
         }
     }
 
+    scan_men();
     if (const EvalCacheEntry e = eval_cache_slot(pos.hash_key); eval_cache_matches(e, pos.hash_key, pos.side)) {
         const int cached = eval_cache_score(e);
         if (cached != EVAL_CACHE_EMPTY) return cached;
