@@ -37,8 +37,7 @@ int eval_of(const char* fen) {
 }
 
 bool cache_holds_position() {
-    const EvalCacheEntry& e = eval_cache_slot(pos.hash_key);
-    return e.key_lo == key_low(pos.hash_key) && e.key_hi == key_high(pos.hash_key) && e.side == pos.side;
+    return eval_cache_matches(eval_cache_slot(pos.hash_key), pos.hash_key, pos.side);
 }
 
 // The same position seen from the other side: ranks mirrored, colours and side swapped.
@@ -175,6 +174,26 @@ TEST(EvalDriver, CacheAnswersTheSamePositionAndSide) {
     eval_cache_store(EVAL_CACHE_EMPTY, pos.side);
     EXPECT_NE(evaluate(-FULL, FULL), EVAL_CACHE_EMPTY);
     EXPECT_EQ(eval_counts.full_evals, fulls + 2);
+}
+
+// An entry keeps only the key bits its slot does not fix: every other bit of the key,
+// and the side, still tell two positions of one slot apart, and a score of either sign
+// comes back whole.
+TEST(EvalDriver, CacheEntryTellsApartKeysOfOneSlot) {
+    setup(START);  // the cache allocated
+    constexpr std::uint64_t key = 0x9E3779B97F4A7C15ull;
+    const EvalCacheEntry e = eval_cache_entry(key, BLACK, -12345);
+    EXPECT_TRUE(eval_cache_matches(e, key, BLACK));
+    EXPECT_EQ(eval_cache_score(e), -12345);
+    EXPECT_EQ(eval_cache_score(eval_cache_entry(key, WHITE, 23456)), 23456);
+    EXPECT_FALSE(eval_cache_matches(e, key, WHITE));
+    for (int bit : {EVAL_CACHE_INDEX_BITS, 31, 32, 47, 63}) {
+        const std::uint64_t other = key ^ (std::uint64_t{1} << bit);
+        EXPECT_EQ(&eval_cache_slot(other), &eval_cache_slot(key)) << bit;
+        EXPECT_FALSE(eval_cache_matches(e, other, BLACK)) << bit;
+    }
+    EXPECT_FALSE(eval_cache_matches(EvalCacheEntry{0}, 0, WHITE));
+    EXPECT_FALSE(eval_cache_matches(EvalCacheEntry{0}, 0, BLACK));
 }
 
 TEST(EvalDriver, PawnlessAndOppositeBishopsScaleTheBalance) {

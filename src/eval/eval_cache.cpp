@@ -31,5 +31,5 @@ void eval_cache_free() {
 
 void eval_cache_store(int score, int side_to_move) {
     EvalCacheEntry& e = eval_cache_slot(pos.hash_key);
-    e = {key_low(pos.hash_key), key_high(pos.hash_key), score, side_to_move};
+    e = eval_cache_entry(pos.hash_key, side_to_move, score);
 }

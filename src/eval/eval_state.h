@@ -7,7 +7,6 @@
 
 #include "position/types.h"
 
-inline constexpr int PIECE_LIST_SIZE = MAX_MEN_PER_SIDE + 1;  // a full army and the 0 that ends the list
 inline constexpr int PAWN_FILES = 10;       // files 0..9; 0 and 9 never hold pawns
 inline constexpr int NO_WHITE_PAWN = 8;     // white_pawn_rank of a file without white pawns
 inline constexpr int NO_BLACK_PAWN = 1;     // black_pawn_rank of a file without black pawns
@@ -32,8 +31,6 @@ struct EvalScratch {
     int white_piece_material, black_piece_material;  // material without pawns and king
 
     // Written by the driver's board scan.
-    std::array<int, PIECE_LIST_SIZE> white_list, black_list;  // ascending squares, 0 after the last
-    int white_list_count, black_list_count;
     std::array<int, PAWN_FILES> white_pawn_rank;  // rearmost (lowest) white pawn per file
     std::array<int, PAWN_FILES> black_pawn_rank;  // rearmost (highest) black pawn per file
 

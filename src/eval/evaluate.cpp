@@ -35,29 +35,29 @@ thread_local constinit const PawnCacheEntry* pawn_entry{};  // the formation of 
 
 template <int C>
 void scan_side() {
-    auto& list = C == WHITE ? scratch.white_list : scratch.black_list;
-    int& count = C == WHITE ? scratch.white_list_count : scratch.black_list_count;
     KindSets& kinds = C == WHITE ? white_kinds : black_kinds;
     kinds = {};
-    // The men in ascending square order, as a scan of the board meets them. A cursor
-    // rather than an index, and the bit scan's result taken as 64 bits, leave the loop
-    // without register copies and sign extensions; the man's bit is a load from the
-    // square's mask rather than a shift of a constant into a spare register.
-    int* next = list.data();
+    // The bit scan's result taken as 64 bits leaves the loop without a sign extension;
+    // the man's bit is a load from the square's mask rather than a shift of a constant
+    // into a spare register.
     for (std::uint64_t men = C == WHITE ? pos.white_men : pos.black_men; men != 0; men &= men - 1) {
         const auto bit = static_cast<std::uint64_t>(std::countr_zero(men)) & 63;
         const int s = bit_square[bit];
-        *next++ = s;
         kinds[static_cast<unsigned>(pos.board[s] * C)] |= square_masks[s];
     }
-    const auto n = static_cast<std::size_t>(next - list.data());
-    if (n < PIECE_LIST_SIZE) list[n] = 0;
-    count = static_cast<int>(n);
+}
+
+// The men sorted by kind, before the cache is probed: the pawn formation's entry is then
+// known, and its loads start while the cache's own load is under way, rather than only
+// after it.
+void scan_men() {
+    scan_side<WHITE>();
+    scan_side<BLACK>();
+    const char* entry = reinterpret_cast<const char*>(&pawn_cache_slot(white_kinds[PAWN], black_kinds[PAWN]));
+    for (std::size_t line = 0; line < sizeof(PawnCacheEntry); line += 64) __builtin_prefetch(entry + line);
 }
 
 void scan_board() {
-    scan_side<WHITE>();
-    scan_side<BLACK>();
     pawn_entry = &pawn_cache_probe(white_kinds[PAWN], black_kinds[PAWN]);
     ++eval_counts.full_evals;
     scratch.piece_counts = {};
@@ -321,8 +321,10 @@ int evaluate(int alpha, int beta) {
         }
     }
 
-    if (const EvalCacheEntry& e = eval_cache_slot(pos.hash_key);
-        e.key_lo == key_low(pos.hash_key) && e.key_hi == key_high(pos.hash_key) && e.side == pos.side && e.score != EVAL_CACHE_EMPTY)
-        return e.score;
+    scan_men();
+    if (const EvalCacheEntry e = eval_cache_slot(pos.hash_key); eval_cache_matches(e, pos.hash_key, pos.side)) {
+        const int cached = eval_cache_score(e);
+        if (cached != EVAL_CACHE_EMPTY) return cached;
+    }
     return full_evaluation(bal, endgame);
 }

@@ -283,8 +283,7 @@ void fill_side(PawnCacheEntry& e, std::uint64_t pawns) {
 thread_local constinit PawnCacheEntry* pawn_cache = main_pawn_cache;
 
 const PawnCacheEntry& pawn_cache_probe(std::uint64_t white_bits, std::uint64_t black_bits) {
-    const std::uint64_t mixed = (white_bits ^ (black_bits * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
-    PawnCacheEntry& e = pawn_cache[mixed >> (64 - std::countr_zero(static_cast<unsigned>(PAWN_CACHE_ENTRIES)))];
+    PawnCacheEntry& e = pawn_cache_slot(white_bits, black_bits);
     if (e.filled && e.white_bits == white_bits && e.black_bits == black_bits) {
         scratch.white_pawn_rank = e.white_rank;
         scratch.black_pawn_rank = e.black_rank;

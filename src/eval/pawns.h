@@ -99,6 +99,12 @@ inline constexpr int PAWN_CACHE_ENTRIES = 16384;  // a power of two
 // thread's own block of PAWN_CACHE_ENTRIES zeroed entries, set by the thread machinery.
 extern thread_local constinit PawnCacheEntry* pawn_cache;
 
+// The slot a formation maps to, filled or not.
+inline PawnCacheEntry& pawn_cache_slot(std::uint64_t white_bits, std::uint64_t black_bits) {
+    const std::uint64_t mixed = (white_bits ^ (black_bits * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
+    return pawn_cache[mixed >> (64 - std::countr_zero(static_cast<unsigned>(PAWN_CACHE_ENTRIES)))];
+}
+
 // The entry of the formation, computed on a miss; either way white_pawn_rank and
 // black_pawn_rank are filled in for the formation.
 const PawnCacheEntry& pawn_cache_probe(std::uint64_t white_bits, std::uint64_t black_bits);
