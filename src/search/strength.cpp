@@ -1,9 +1,9 @@
 #include "search/strength.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <iterator>
+#include <random>
 
 StrengthLevel strength;
 
@@ -28,15 +28,9 @@ constexpr Anchor ANCHORS[] = {
 // the first iteration, which always runs, so they would weaken nothing further.
 constexpr double MIN_NODES = 200;
 
-// splitmix64: small, fast, and the same sequence on every build for a given seed.
-std::uint64_t random_state = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-
-std::uint64_t next_random() {
-    std::uint64_t z = (random_state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
+// Drawn from a seed the system gives, so that games differ from run to run, as the
+// book's choice is; a test's seed makes the draws repeatable.
+std::mt19937_64 random_source{std::random_device{}()};
 
 }  // namespace
 
@@ -73,7 +67,7 @@ int choose_near_line(const SearchLine* lines, int count, int margin) {
     for (int k = 0; k < count; ++k) {
         const long long behind = static_cast<long long>(lines[0].score) - lines[k].score;
         if (behind >= margin) continue;
-        const long long total = -behind + static_cast<long long>(next_random() % static_cast<std::uint64_t>(margin));
+        const long long total = -behind + static_cast<long long>(random_source() % static_cast<std::uint64_t>(margin));
         if (k == 0 || total > best_total) {
             chosen = k;
             best_total = total;
@@ -82,4 +76,4 @@ int choose_near_line(const SearchLine* lines, int count, int margin) {
     return chosen;
 }
 
-void seed_strength_random(std::uint64_t seed) { random_state = seed; }
+void seed_strength_random(std::uint64_t seed) { random_source.seed(seed); }
