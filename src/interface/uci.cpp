@@ -523,17 +523,16 @@ void cmd_go(const Words& w) {
 }
 
 void print_bestmove(const RootResult& result) {
-    char from[3], to[3];
     if (result.best < 0) {
         say("bestmove (none)\n");
         return;
     }
     const Move& m = tree.moves[result.best];
-    std::printf("bestmove %s%s", square_name(m.from, from), square_name(m.to, to));
-    if (m.promotion != 0) std::putchar(protocol_piece_letters[m.promotion]);
+    std::fputs("bestmove ", stdout);
+    print_protocol_move(m.from, m.to, m.promotion);
     if (result.ponder.from != 0) {
-        std::printf(" ponder %s%s", square_name(result.ponder.from, from), square_name(result.ponder.to, to));
-        if (result.ponder.promotion != 0) std::putchar(protocol_piece_letters[result.ponder.promotion]);
+        std::fputs(" ponder ", stdout);
+        print_protocol_move(result.ponder.from, result.ponder.to, result.ponder.promotion);
     }
     say("\n");
 }

@@ -59,9 +59,8 @@ public:
     }
     void book_move(int index) const override {
         const Move& m = tree.moves[index];
-        char from[3], to[3];
-        std::printf("info string book move %s%s", square_name(m.from, from), square_name(m.to, to));
-        if (m.promotion != 0) std::putchar(protocol_piece_letters[m.promotion]);
+        std::fputs("info string book move ", stdout);
+        print_protocol_move(m.from, m.to, m.promotion);
         std::fputs("\n", stdout);
         std::fflush(stdout);
     }

@@ -232,10 +232,8 @@ void print_hint(HintCheck check) {
         const MoveLookup found = find_move(h.from, h.to, h.promotion != 0 ? h.promotion : QUEEN);
         if (found.result != MoveFound::Legal || tree.moves[found.index].promotion != h.promotion) return;
     }
-    char name[3];
-    std::printf("Hint: %s", square_name(h.from, name));
-    std::printf("%s", square_name(h.to, name));
-    if (h.promotion != 0) std::putchar(protocol_piece_letters[h.promotion]);
+    std::fputs("Hint: ", stdout);
+    print_protocol_move(h.from, h.to, h.promotion);
     std::fputs("\n", stdout);
 }
 

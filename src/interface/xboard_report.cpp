@@ -93,9 +93,8 @@ public:
     void book_move(int index) const override {
         if (limits.pondering || !post_thinking) return;
         const Move& m = tree.moves[index];
-        char from[3], to[3];
-        std::printf("0 0 0 0 %s%s", square_name(m.from, from), square_name(m.to, to));
-        if (m.promotion != 0) std::putchar(protocol_piece_letters[m.promotion]);
+        std::fputs("0 0 0 0 ", stdout);
+        print_protocol_move(m.from, m.to, m.promotion);
         protocol_line(" (book)\n");
     }
     void mate_delivered() const override { protocol_line(pos.side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n"); }
@@ -143,10 +142,8 @@ const SearchReport& xboard_report() { return reporter; }
 
 void print_xboard_move(int index) {
     const Move& m = tree.moves[index];
-    char name[3];
-    std::printf("move %s", square_name(m.from, name));
-    std::printf("%s", square_name(m.to, name));
-    if (m.promotion != 0) std::putchar(protocol_piece_letters[m.promotion]);
+    std::fputs("move ", stdout);
+    print_protocol_move(m.from, m.to, m.promotion);
     std::fputs("  \n", stdout);
     std::fflush(stdout);
 }

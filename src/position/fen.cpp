@@ -181,3 +181,10 @@ char* square_name(int sq, char* buf) {
     buf[2] = '\0';
     return buf;
 }
+
+void print_protocol_move(int from, int to, int promotion) {
+    char name[3];
+    std::fputs(square_name(from, name), stdout);
+    std::fputs(square_name(to, name), stdout);
+    if (promotion != 0) std::putchar(protocol_piece_letters[promotion]);
+}

@@ -27,3 +27,5 @@ int spanish_piece_kind(char c);
 
 // Writes "e4" (or "--" for a cell off the board) into buf[3] and returns buf.
 char* square_name(int sq, char* buf);
+// Prints a move as the protocols write it: "e2e4", "e7e8q" (promotion: a kind, 0 none).
+void print_protocol_move(int from, int to, int promotion);
